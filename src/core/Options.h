@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarvio {
+
+/// The user's options, set from the Options menu and stored in the settings file.
+struct Options {
+    std::int16_t intLineThickness = 1; ///< width of every line and circle outline drawn on the map, 1 to 4
+    double dblIgnoreDistance = 0;      ///< metres; an intersection farther from either station is ignored
+    bool blnReplot = false;            ///< plot again after the host's map changed or was redrawn
+};
+
+} // namespace tarvio
