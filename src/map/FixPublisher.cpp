@@ -1,0 +1,74 @@
+#include "FixPublisher.h"
+
+#include "host/Application.h"
+#include "host/HostFactory.h"
+#include "host/ObjectRecord.h"
+#include "stations/StatusLog.h"
+
+#include <memory>
+
+namespace tarvio {
+
+namespace {
+
+constexpr int kFixNameCount = 100;
+constexpr char kFixSymbolTable = '\\';
+constexpr char kFixSymbolCode = '/';
+constexpr std::int16_t kFixValue = -32768;
+
+bool InUse(const std::vector<std::string>& objectList, const std::string& name)
+{
+    for (std::size_t i = 1; i < objectList.size(); ++i) {
+        const std::string& element = objectList[i];
+        if (element.size() > name.size() && element.compare(1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FreeFixName(const std::vector<std::string>& objectList)
+{
+    for (int n = 0; n < kFixNameCount; ++n) {
+        std::string name = "RDFFIX" + std::to_string(n);
+        if (!InUse(objectList, name))
+            return name;
+    }
+    return {};
+}
+
+bool FixPublisher::PublishFix(float latitudeDeg, float longitudeDeg, const std::string& comment)
+{
+    const std::unique_ptr<host::Application> application = factory_.CreateApplication();
+    const std::unique_ptr<host::ObjectRecord> record = factory_.CreateObjectRecord();
+    RemoveFixObject();
+    strFixName_.clear(); // withdrawn: the name is no longer ours, even if the host fails below
+
+    strFixName_ = FreeFixName(application->GetObjectList());
+    if (strFixName_.empty()) {
+        AppendStatus(status_, std::string(kNoFreeName) + "\r\n");
+        return false;
+    }
+
+    record->SetName(strFixName_);
+    record->SetLatitude(latitudeDeg);
+    record->SetLongitude(longitudeDeg);
+    record->SetComment(comment);
+    record->SetSymbol1(kFixSymbolTable);
+    record->SetSymbol2(kFixSymbolCode);
+    record->SetValue1(kFixValue);
+    record->SetValue2(kFixValue);
+    record->SetFlag(true);
+    const std::int16_t result = application->CreateObject(*record);
+    AppendStatus(status_, "CreateObject() returned " + std::to_string(result));
+    return true;
+}
+
+void FixPublisher::RemoveFixObject()
+{
+    const std::unique_ptr<host::Application> application = factory_.CreateApplication();
+    application->RemoveObject(strFixName_, true);
+}
+
+} // namespace tarvio

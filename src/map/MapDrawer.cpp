@@ -1,0 +1,83 @@
+#include "MapDrawer.h"
+
+#include "core/HalfEven.h"
+#include "host/Map.h"
+
+#include <cmath>
+
+namespace tarvio {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+/// A full circle's end angle: the single-precision 2 pi the host is handed, widened to double.
+constexpr double kFullCircle = static_cast<double>(6.283186f);
+
+/// The scale |span / pixels| in minutes per pixel, or 0 when the map reports no usable one
+/// (zero pixels, a zero or non-finite span).
+double Scale(float span, std::int16_t pixels)
+{
+    if (pixels == 0)
+        return 0;
+    const double scale = std::fabs(static_cast<double>(span) / pixels);
+    return std::isfinite(scale) ? scale : 0;
+}
+
+} // namespace
+
+void MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bearing, std::int16_t accuracy)
+{
+    const std::int16_t pixelWidth = map_.PixelWidth();
+    const std::int16_t pixelHeight = map_.PixelHeight();
+    const float lonSpan = map_.LonSpan();
+    const float latSpan = map_.LatSpan();
+    const float westLon = map_.WestLon();
+
+    const double kx = Scale(lonSpan, pixelWidth);  // minutes of longitude per pixel
+    const double ky = Scale(latSpan, pixelHeight); // minutes of latitude per pixel
+    if (kx == 0 || ky == 0)
+        return;
+    const std::int16_t diagonal =
+        ToInt16Clamped(std::sqrt(static_cast<double>(pixelHeight) * pixelHeight +
+                                 static_cast<double>(pixelWidth) * pixelWidth)); // pixels
+
+    // A station within the map's longitude range gets the diagonal; one beside the map gets
+    // its horizontal distance to the far edge. Pixels; beyond 16 bits held at the limit.
+    const float eastLon = westLon + lonSpan;
+    std::int16_t length = 0;
+    if (westLon < stationLon && stationLon < eastLon)
+        length = diagonal;
+    else if (stationLon <= westLon)
+        length = ToInt16Clamped((static_cast<double>(eastLon) - stationLon) / kx);
+    else
+        length = ToInt16Clamped((static_cast<double>(stationLon) - westLon) / kx);
+
+    const auto drawAt = [&](int angle, std::int32_t colour) { // angle: degrees clockwise from north
+        const double r = angle * (kPi / 180);
+        const auto endLon = static_cast<float>(stationLon + length * std::sin(r) * kx);
+        const auto endLat = static_cast<float>(stationLat + length * std::cos(r) * ky);
+        map_.SetDrawWidth(options_.intLineThickness);
+        map_.DrawLine(stationLon, stationLat, endLon, endLat, colour, kLineOption);
+    };
+    drawAt(bearing, kBearingColour);
+    if (accuracy > 0) {
+        drawAt(bearing - accuracy, kLowerAccuracyColour);
+        drawAt(bearing + accuracy, kUpperAccuracyColour);
+    }
+}
+
+void MapDrawer::DrawMarker(float pointLon, float pointLat)
+{
+    map_.SetDrawWidth(options_.intLineThickness);
+    map_.SetFillStyle(kMarkerFillStyle);
+    map_.SetFillColour(kMarkerFillColour);
+    const float lonSpan = map_.LonSpan();
+    const std::int16_t pixelWidth = map_.PixelWidth();
+    const double kx = Scale(lonSpan, pixelWidth); // minutes of longitude per pixel
+    if (kx == 0)
+        return;
+    const auto radius = static_cast<float>(kx * kMarkerRadiusPixels); // minutes of longitude
+    map_.DrawCircle(pointLon, pointLat, radius, kMarkerOutlineColour, 0.0, kFullCircle, 1.0);
+}
+
+} // namespace tarvio

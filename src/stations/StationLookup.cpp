@@ -1,0 +1,58 @@
+#include "StationLookup.h"
+
+#include "BearingReport.h"
+#include "StatusLog.h"
+#include "TextBox.h"
+#include "host/Application.h"
+#include "host/HostFactory.h"
+#include "host/StationInfo.h"
+#include "map/MapDrawer.h"
+
+#include <memory>
+
+namespace tarvio {
+
+namespace {
+
+constexpr const char* kLineBreak = "\r\n";
+
+} // namespace
+
+void StationLookup::LookupStation(const std::string& strCallsign, TextBox& bearingBox)
+{
+    if (strCallsign.empty() || strCallsign == "Callsign")
+        return;
+
+    const std::unique_ptr<host::StationInfo> info = factory_.CreateStationInfo();
+    info->SetCallsign(strCallsign);
+    if (!application_.GetStationInfo(*info)) {
+        bearingBox.SetText("no data");
+        AppendStatus(status_, "***** No info for " + strCallsign + " *****" + kLineBreak);
+        return;
+    }
+
+    AppendStatus(status_, "***** Start of info for " + strCallsign + " *****" + kLineBreak);
+    AppendStatus(status_, info->InfoText1() + kLineBreak);
+    AppendStatus(status_, info->InfoText2() + kLineBreak);
+    const std::string infoText3 = info->InfoText3();
+    AppendStatus(status_, infoText3 + kLineBreak);
+    AppendStatus(status_, "***** End of info for " + strCallsign + " *****" + kLineBreak);
+
+    const BearingReport report = ReadBearingReport(infoText3);
+    bearingBox.SetText(report.Text());
+    if (report.status != BearingReport::Status::Valid)
+        return;
+
+    const float latitude = info->Latitude();
+    const float longitude = info->Longitude();
+    drawer_.DrawBearing(latitude, longitude, report.bearing, report.accuracy);
+    for (StationRecord& station : stations_) {
+        if (station.strCall != strCallsign)
+            continue;
+        station.sngLatitude = latitude;
+        station.sngLongitude = longitude;
+        station.intBearing = report.bearing;
+    }
+}
+
+} // namespace tarvio

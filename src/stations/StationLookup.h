@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/StationRecord.h"
+
+#include <string>
+
+namespace tarvio {
+
+class MapDrawer;
+class TextBox;
+
+namespace host {
+class Application;
+class HostFactory;
+} // namespace host
+
+/// Looks stations up at the host: logs what the host holds for a station, reads its bearing
+/// report, shows it, draws the bearing and stores position and bearing in the station table.
+class StationLookup {
+public:
+    /// factory: makes the station-information objects; application: the host connection that
+    /// fills them; drawer: draws the bearing lines; status: the status log; stations: the
+    /// station table, whose entries with the looked-up call-sign are updated.
+    StationLookup(host::HostFactory& factory, host::Application& application, MapDrawer& drawer, TextBox& status,
+                  Stations& stations)
+        : factory_(factory), application_(application), drawer_(drawer), status_(status), stations_(stations)
+    {
+    }
+
+    /// Looks up the station strCallsign and leaves its bearing text (or "no data" / "invalid
+    /// data") in bearingBox. "Callsign" and an empty call-sign are skipped: nothing changes.
+    /// Without a valid bearing report nothing is drawn and the table is left alone.
+    /// Host failures (HostError) reach the caller.
+    void LookupStation(const std::string& strCallsign, TextBox& bearingBox);
+
+private:
+    host::HostFactory& factory_;
+    host::Application& application_;
+    MapDrawer& drawer_;
+    TextBox& status_;
+    Stations& stations_;
+};
+
+} // namespace tarvio
