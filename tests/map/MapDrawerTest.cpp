@@ -1,0 +1,217 @@
+#include "map/MapDrawer.h"
+
+#include "support/FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace tarvio {
+namespace {
+
+using test::FakeHostFactory;
+using test::FakeWorld;
+
+/// One DrawLine call as the fake host logged it (its numbers read back exactly).
+struct Line {
+    float x1, y1, x2, y2;
+    std::int32_t colour;
+    int option;
+};
+
+std::vector<Line> Lines(const FakeWorld& world)
+{
+    std::vector<Line> lines;
+    for (const auto& call : world.CallsStartingWith("DrawLine ")) {
+        std::istringstream in(call.substr(9));
+        Line line{};
+        in >> line.x1 >> line.y1 >> line.x2 >> line.y2 >> line.colour >> line.option;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// The end of a line of `pixels` at `degrees` from (lat, lon) on a map of scale kx, ky.
+float EndLon(float lon, double pixels, double degrees, double kx)
+{
+    return static_cast<float>(lon + pixels * std::sin(degrees * (3.14159265358979 / 180)) * kx);
+}
+float EndLat(float lat, double pixels, double degrees, double ky)
+{
+    return static_cast<float>(lat + pixels * std::cos(degrees * (3.14159265358979 / 180)) * ky);
+}
+
+/// The 600-pixel, 60-minute map from WestLon 300 (kx = 0.1), 400 pixels for 36 minutes (ky = 0.09).
+class MapDrawerTest : public testing::Test {
+protected:
+    void Bearing(float lat, float lon, std::int16_t bearing, std::int16_t accuracy)
+    {
+        world.calls.clear();
+        drawer.DrawBearing(lat, lon, bearing, accuracy);
+    }
+
+    FakeWorld world;
+    FakeHostFactory factory{world};
+    Options options{3, 10000, false};
+    MapDrawer drawer{factory.map(), options};
+};
+
+struct LengthCase {
+    float lon;
+    std::int16_t bearing;
+    double pixels;
+    const char* guards;
+};
+
+TEST_F(MapDrawerTest, LineLengthFollowsWhereTheStationLies)
+{
+    const LengthCase cases[] = {
+        {330, 90, 721, "inside the map: the diagonal of 600 x 400 (721.11) in whole pixels"},
+        {300.5f, 45, 721, "just inside the west edge"},
+        {270, 90, 900, "west of the map: distance to the east edge, 90 / 0.1"},
+        {390, 270, 900, "east of the map: distance to the west edge, 90 / 0.1"},
+        {300, 90, 600, "on the west edge: distance to the east edge"},
+        {360, 270, 600, "on the east edge: distance to the west edge"},
+        {-100000, 90, 32767, "far west: the length is held at the 16-bit limit"},
+        {100000, 270, 32767, "far east: the length is held at the 16-bit limit"},
+    };
+    for (const auto& c : cases) {
+        Bearing(3000, c.lon, c.bearing, 0);
+        const auto lines = Lines(world);
+        ASSERT_EQ(lines.size(), 1u) << c.guards;
+        EXPECT_EQ(lines[0].x1, c.lon) << c.guards;
+        EXPECT_EQ(lines[0].y1, 3000.0f) << c.guards;
+        EXPECT_EQ(lines[0].x2, EndLon(c.lon, c.pixels, c.bearing, 0.1)) << c.guards;
+        EXPECT_EQ(lines[0].y2, EndLat(3000, c.pixels, c.bearing, 0.09)) << c.guards;
+    }
+}
+
+TEST_F(MapDrawerTest, HalfPixelLengthsRoundToEven)
+{
+    world.lonSpan = 75; // kx = 0.125 exactly, east edge at 375
+    Bearing(3000, 299.9375f, 90, 0); // 600.5 pixels from the east edge
+    EXPECT_EQ(Lines(world).at(0).x2, EndLon(299.9375f, 600, 90, 0.125));
+    Bearing(3000, 299.8125f, 90, 0); // 601.5 pixels
+    EXPECT_EQ(Lines(world).at(0).x2, EndLon(299.8125f, 602, 90, 0.125));
+    Bearing(3000, 375.0625f, 270, 0); // 600.5 pixels from the west edge
+    EXPECT_EQ(Lines(world).at(0).x2, EndLon(375.0625f, 600, 270, 0.125));
+}
+
+TEST_F(MapDrawerTest, StationsBesideTheMapReachItsFarEdge)
+{
+    Bearing(3000, 270, 90, 0);
+    EXPECT_FLOAT_EQ(Lines(world)[0].x2, 360);
+    Bearing(3000, 390, 270, 0);
+    EXPECT_FLOAT_EQ(Lines(world)[0].x2, 300);
+}
+
+TEST_F(MapDrawerTest, StationFarNorthOfTheMapStillGetsOnlyTheDiagonal)
+{
+    Bearing(9000, 330, 180, 0);
+    const auto line = Lines(world).at(0);
+    EXPECT_FLOAT_EQ(line.y2, 9000 - 721 * 0.09f);
+    EXPECT_EQ(line.x2, EndLon(330, 721, 180, 0.1));
+}
+
+TEST_F(MapDrawerTest, NorthAndSouthMoveOnlyTheLatitude)
+{
+    Bearing(3000, 330, 0, 0);
+    auto line = Lines(world).at(0);
+    EXPECT_EQ(line.x2, 330.0f);
+    EXPECT_FLOAT_EQ(line.y2, 3000 + 721 * 0.09f);
+    Bearing(3000, 330, 180, 0);
+    line = Lines(world).at(0);
+    EXPECT_FLOAT_EQ(line.x2, 330.0f);
+    EXPECT_FLOAT_EQ(line.y2, 3000 - 721 * 0.09f);
+}
+
+TEST_F(MapDrawerTest, AccuracyLinesFollowTheBearingLineEachWithItsDrawWidth)
+{
+    Bearing(3000, 330, 5, 10);
+    std::vector<std::string> names;
+    for (const auto& call : world.calls)
+        if (call.rfind("SetDrawWidth", 0) == 0 || call.rfind("DrawLine", 0) == 0)
+            names.push_back(call.substr(0, call.find(' ') + 2));
+    EXPECT_EQ(names, (std::vector<std::string>{"SetDrawWidth 3", "DrawLine 3", "SetDrawWidth 3", "DrawLine 3",
+                                               "SetDrawWidth 3", "DrawLine 3"}));
+    const auto lines = Lines(world);
+    ASSERT_EQ(lines.size(), 3u);
+    const double angles[] = {5, -5, 15};
+    const std::int32_t colours[] = {0, 255, 65280};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].colour, colours[i]) << i;
+        EXPECT_EQ(lines[i].option, 0) << i;
+        EXPECT_EQ(lines[i].x1, 330.0f) << i;
+        EXPECT_EQ(lines[i].x2, EndLon(330, 721, angles[i], 0.1)) << i;
+        EXPECT_EQ(lines[i].y2, EndLat(3000, 721, angles[i], 0.09)) << i;
+    }
+    // -5 degrees points where 355 does.
+    EXPECT_NEAR(lines[1].x2, EndLon(330, 721, 355, 0.1), 1e-4);
+}
+
+TEST_F(MapDrawerTest, AccuracyZeroDrawsOnlyTheBearingLine)
+{
+    Bearing(3000, 330, 45, 0);
+    EXPECT_EQ(world.CallsStartingWith("SetDrawWidth"), std::vector<std::string>{"SetDrawWidth 3"});
+    ASSERT_EQ(Lines(world).size(), 1u);
+    EXPECT_EQ(Lines(world)[0].colour, 0);
+}
+
+TEST_F(MapDrawerTest, TheScaleIsReadAtEveryCall)
+{
+    Bearing(3000, 330, 90, 0);
+    world.pixelWidth = 1200; // zoomed: kx = 0.05, diagonal of 1200 x 400 is 1264.9
+    Bearing(3000, 330, 90, 0);
+    EXPECT_EQ(Lines(world)[0].x2, EndLon(330, 1265, 90, 0.05));
+}
+
+struct BrokenMapCase {
+    std::int16_t pixelWidth, pixelHeight;
+    float lonSpan, latSpan;
+    const char* guards;
+};
+
+TEST_F(MapDrawerTest, AMapWithoutScaleGetsNoLines)
+{
+    const BrokenMapCase cases[] = {
+        {0, 400, 60, 36, "zero width"},
+        {600, 0, 60, 36, "zero height"},
+        {600, 400, 0, 36, "zero longitude span"},
+        {600, 400, 60, 0, "zero latitude span"},
+        {600, 400, NAN, 36, "longitude span not a number"},
+    };
+    for (const auto& c : cases) {
+        world.pixelWidth = c.pixelWidth;
+        world.pixelHeight = c.pixelHeight;
+        world.lonSpan = c.lonSpan;
+        world.latSpan = c.latSpan;
+        Bearing(3000, 270, 45, 10);
+        EXPECT_TRUE(world.CallsStartingWith("DrawLine").empty()) << c.guards;
+    }
+}
+
+TEST_F(MapDrawerTest, MarkerIsACyanCircleOfEightPixels)
+{
+    world.calls.clear();
+    drawer.DrawMarker(315, 609);
+    const std::vector<std::string> expected = {
+        "SetDrawWidth 3", "SetFillStyle 2", "SetFillColour 16776960",
+        // radius 0.8 minutes; the end angle is the single 6.283186 widened to a double
+        "DrawCircle 315 609 0.800000012 0 0 6.28318596 1"};
+    std::vector<std::string> styleAndDrawing;
+    for (const auto& call : world.calls)
+        if (call.rfind("Set", 0) == 0 || call.rfind("Draw", 0) == 0)
+            styleAndDrawing.push_back(call);
+    EXPECT_EQ(styleAndDrawing, expected);
+}
+
+TEST_F(MapDrawerTest, MarkerOnAMapWithoutWidthDrawsNoCircle)
+{
+    world.pixelWidth = 0;
+    drawer.DrawMarker(315, 609);
+    EXPECT_TRUE(world.CallsStartingWith("DrawCircle").empty());
+}
+
+} // namespace
+} // namespace tarvio
