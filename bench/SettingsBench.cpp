@@ -1,0 +1,120 @@
+#include "app/ExeVersion.h"
+#include "app/PeImageWriter.h"
+#include "settings/IniFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace tarvio;
+
+/// A folder for one benchmark's files, removed afterwards.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvio-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string file = (path_ / name).string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// A settings file of 100 keys: section SETUP with nine of them and other sections around it.
+std::string HundredKeys(bool withCallSign3)
+{
+    std::string text = "; settings\r\n[OTHER]\r\n";
+    for (int i = 0; i < 50; ++i)
+        text += "Key" + std::to_string(i) + "=value number " + std::to_string(i) + "\r\n";
+    text += "[SETUP]\r\nLEFT=1200\r\nTOP=900\r\nMINIMIZED=FALSE\r\nPlotLineThickness=2\r\nIgnoreDistance=3\r\n"
+            "ReplotAfterMapIsRedrawn=TRUE\r\nCallSign1=DL1ABC\r\nCallSign2=G0XYZ-9\r\n";
+    if (withCallSign3)
+        text += "CallSign3=NOCALL3\r\n";
+    text += "[HELP]\r\n";
+    for (int i = 0; i < 41; ++i)
+        text += "HELP_KEY" + std::to_string(i) + "=" + std::to_string(i * 15) + "\r\n";
+    return text;
+}
+
+void BM_ExeVersionText_4MB(benchmark::State& state)
+{
+    BenchFolder folder;
+    PeImageWriter::Options options;
+    options.fileVersion = FileVersion{1, 6, 0, 9};
+    options.codeBytes = 4 * 1024 * 1024;
+    const auto image = PeImageWriter::Build(options);
+    const std::string path = folder.Write("uiview32.exe", std::string(image.bytes.begin(), image.bytes.end()));
+    for (auto _ : state) {
+        std::string text = ExeVersionText(path);
+        if (text != "1.69")
+            state.SkipWithError("the version was not read");
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["file_bytes"] = static_cast<double>(image.bytes.size());
+}
+BENCHMARK(BM_ExeVersionText_4MB)->Unit(benchmark::kMicrosecond);
+
+/// The usual start-up read: the key holds its default, which is written back unchanged.
+void BM_ReadIniSetting_KeyHoldsDefault(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string path = folder.Write("tarvio.ini", HundredKeys(true));
+    for (auto _ : state) {
+        std::string value = settings::ReadIniSetting(path, "SETUP", "CallSign3", "NOCALL3");
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_ReadIniSetting_KeyHoldsDefault)->Unit(benchmark::kMicrosecond);
+
+/// The first start's read: the key is missing and the write-back adds it, replacing the file.
+void BM_ReadIniSetting_KeyMissing(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string original = HundredKeys(false);
+    const std::string path = folder.Write("tarvio.ini", original);
+    for (auto _ : state) {
+        std::string value = settings::ReadIniSetting(path, "SETUP", "CallSign3", "NOCALL3");
+        benchmark::DoNotOptimize(value);
+        state.PauseTiming();
+        folder.Write("tarvio.ini", original);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadIniSetting_KeyMissing)->Unit(benchmark::kMicrosecond);
+
+/// A write that changes a value: what each key of the settings writer costs.
+void BM_WriteIniValue_Changed(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string path = folder.Write("tarvio.ini", HundredKeys(true));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        if (!settings::WriteIniValue(path, "SETUP", "LEFT", flip ? "1500" : "1200"))
+            state.SkipWithError("the write failed");
+    }
+}
+BENCHMARK(BM_WriteIniValue_Changed)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "RememberedPosition.h"
+#include "WindowGeometry.h"
+
+#include "core/StationRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tarvio::settings {
+
+/// Section SETUP of the settings file: the main window's placement, the options and the three
+/// call-signs, read once at start-up and written at shutdown and by Save settings.
+class SetupSettings {
+public:
+    /// What start-up applies, in the order of the reads and of applying: the window's edges,
+    /// its minimized state, the two Options menu selections, the replot option, the call-signs
+    /// of station table entries 0 to 2.
+    struct Loaded {
+        std::int16_t left = 0;               ///< the window's left edge, twips
+        std::int16_t top = 0;                ///< the window's top edge, twips
+        bool minimized = false;              ///< show the window minimized
+        std::int16_t lineThicknessItem = 1;  ///< line-thickness item to select, 1 to 4
+        std::int16_t ignoreDistanceItem = 1; ///< ignore-distance item to select, 1 to 6
+        bool replot = false;                 ///< replot option and its check mark
+        std::array<std::string, 3> callSigns; ///< unchanged texts for station table entries 0 to 2
+    };
+
+    /// The main window's state that Save writes.
+    struct WindowState {
+        bool minimized = false;                      ///< the window is minimized now
+        double leftTwips = 0;                        ///< its current left edge, twips
+        double topTwips = 0;                         ///< its current top edge, twips
+        std::int16_t lineThickness = 1;              ///< the line thickness option, 1 to 4
+        std::array<bool, 6> ignoreDistanceChecked{}; ///< check marks of ignore-distance items 1 to 6
+        bool replot = false;                         ///< the replot option
+    };
+
+    /// iniPath: the settings file.
+    explicit SetupSettings(std::string iniPath);
+
+    /// Reads the nine keys of section SETUP, each missing key or key holding its default being
+    /// written back with its default. geometry gives the screen and the main window's outer
+    /// size for the centred default position.
+    Loaded Load(const WindowGeometry& geometry) const;
+
+    /// Writes the nine keys of section SETUP in order. When the window is not minimized its
+    /// current edges are remembered first; a minimized window stores the remembered ones. The
+    /// call-signs come from the station table. Write failures are ignored.
+    void Save(const WindowState& window, RememberedPosition& remembered, const Stations& stations) const;
+
+private:
+    std::string iniPath_;
+};
+
+} // namespace tarvio::settings
