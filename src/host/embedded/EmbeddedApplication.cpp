@@ -1,0 +1,97 @@
+#include "EmbeddedApplication.h"
+
+#include "EmbeddedHost.h"
+#include "EmbeddedMap.h"
+#include "EmbeddedStationInfo.h"
+#include "Geodesy.h"
+#include "host/HostError.h"
+#include "host/ObjectRecord.h"
+
+namespace tarvio::embedded {
+
+EmbeddedApplication::EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<EmbeddedMap> map)
+    : host_(std::move(host)), map_(std::move(map))
+{
+}
+
+EmbeddedApplication::~EmbeddedApplication() { host_->AdviseApplication(this, nullptr); }
+
+std::shared_ptr<host::Map> EmbeddedApplication::GetMap()
+{
+    host_->Record(JsonLine().Text("op", "GetMap"));
+    return map_;
+}
+
+bool EmbeddedApplication::GetStationInfo(host::StationInfo& info)
+{
+    auto* own = dynamic_cast<EmbeddedStationInfo*>(&info);
+    if (!own)
+        throw host::HostError("GetStationInfo: the station-information object was not made by this host");
+    const HostStation* station = host_->GetWorld().FindStation(own->Call());
+    own->Fill(station);
+    const bool found = station != nullptr;
+    host_->Record(JsonLine().Text("op", "GetStationInfo").Text("call", own->Call()).Bool("result", found));
+    return found;
+}
+
+void EmbeddedApplication::DistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance,
+                                             double& bearing, bool flag)
+{
+    GeodesicDistanceAndBearing(lat1, lon1, lat2, lon2, distance, bearing);
+    host_->Record(JsonLine()
+                      .Text("op", "DistanceAndBearing")
+                      .Double("lat1", lat1)
+                      .Double("lon1", lon1)
+                      .Double("lat2", lat2)
+                      .Double("lon2", lon2)
+                      .Bool("flag", flag)
+                      .Double("distance", distance)
+                      .Double("bearing", bearing));
+}
+
+std::vector<std::string> EmbeddedApplication::GetObjectList()
+{
+    std::vector<std::string> list = host_->GetWorld().ObjectList();
+    host_->Record(JsonLine().Text("op", "GetObjectList").Texts("result", list));
+    return list;
+}
+
+std::int16_t EmbeddedApplication::CreateObject(const host::ObjectRecord& record)
+{
+    HostObject object;
+    object.text = "*" + record.Name();
+    object.placed = true;
+    object.latitude = record.Latitude();
+    object.longitude = record.Longitude();
+    object.comment = record.Comment();
+    object.symbol1 = record.Symbol1();
+    object.symbol2 = record.Symbol2();
+    World& world = host_->GetWorld();
+    world.CreateObject(object);
+    const std::int16_t result = world.CreateObjectResult();
+    host_->Record(JsonLine()
+                      .Text("op", "CreateObject")
+                      .Text("name", record.Name())
+                      .Float("latitude", record.Latitude())
+                      .Float("longitude", record.Longitude())
+                      .Text("comment", record.Comment())
+                      .Text("symbol1", std::string(1, record.Symbol1()))
+                      .Text("symbol2", std::string(1, record.Symbol2()))
+                      .Int("value1", record.Value1())
+                      .Int("value2", record.Value2())
+                      .Bool("flag", record.Flag())
+                      .Int("result", result));
+    host_->Changed();
+    return result;
+}
+
+void EmbeddedApplication::RemoveObject(const std::string& name, bool flag)
+{
+    host_->GetWorld().RemoveObject(name);
+    host_->Record(JsonLine().Text("op", "RemoveObject").Text("name", name).Bool("flag", flag));
+    host_->Changed();
+}
+
+void EmbeddedApplication::Advise(host::ApplicationEvents* sink) { host_->AdviseApplication(this, sink); }
+
+} // namespace tarvio::embedded

@@ -1,0 +1,170 @@
+#include "EmbeddedHost.h"
+
+#include "host/Events.h"
+
+#include <algorithm>
+
+namespace tarvio::embedded {
+
+void EmbeddedHost::Load(const Scenario& scenario, std::unique_ptr<Transcript> transcript)
+{
+    world_ = World();
+    world_.SetView(scenario.view);
+    world_.SetHomeView(scenario.view);
+    for (const auto& station : scenario.stations)
+        world_.SetStation(station);
+    for (const auto& text : scenario.objects) {
+        HostObject object;
+        object.text = text;
+        world_.AppendObject(object);
+    }
+    world_.SetCreateObjectResult(scenario.createObjectResult);
+    transcript_ = std::move(transcript);
+    script_ = std::make_unique<EventScript>(scenario.events, [this](const ScriptEvent& event) {
+        // A handler of the event may release the last connection; the host lives until the step is done.
+        const auto keepAlive = weak_from_this().lock();
+        Apply(event);
+    });
+    closed_ = false;
+    Changed();
+}
+
+void EmbeddedHost::Record(const JsonLine& line)
+{
+    if (transcript_)
+        transcript_->Write(line);
+}
+
+void EmbeddedHost::Changed()
+{
+    if (display_)
+        display_->WorldChanged();
+}
+
+void EmbeddedHost::AdviseApplication(const void* connection, host::ApplicationEvents* sink)
+{
+    std::erase_if(applicationSinks_, [&](const auto& entry) { return entry.first == connection; });
+    if (sink)
+        applicationSinks_.emplace_back(connection, sink);
+}
+
+std::vector<host::ApplicationEvents*> EmbeddedHost::ApplicationSinks() const
+{
+    std::vector<host::ApplicationEvents*> sinks;
+    for (const auto& entry : applicationSinks_)
+        sinks.push_back(entry.second);
+    return sinks;
+}
+
+bool EmbeddedHost::StillAdvised(host::ApplicationEvents* sink) const
+{
+    return std::any_of(applicationSinks_.begin(), applicationSinks_.end(),
+                       [&](const auto& entry) { return entry.second == sink; });
+}
+
+// A handler may make or drop connections (and so change the sinks) while an event is being
+// delivered: every sink that was advised when the event was raised and still is gets it.
+
+void EmbeddedHost::RaiseDataAvailable()
+{
+    Record(JsonLine().Text("event", "DataAvailable"));
+    for (auto* sink : ApplicationSinks())
+        if (StillAdvised(sink))
+            sink->DataAvailable();
+}
+
+void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, float value2)
+{
+    Record(JsonLine().Text("event", "NotifyBeacon").Text("text", text).Float("value1", value1).Float("value2", value2));
+    for (auto* sink : ApplicationSinks())
+        if (StillAdvised(sink))
+            sink->NotifyBeacon(text, value1, value2);
+}
+
+void EmbeddedHost::RaiseUIView32IsClosing()
+{
+    Record(JsonLine().Text("event", "UIView32IsClosing"));
+    for (auto* sink : ApplicationSinks())
+        if (StillAdvised(sink))
+            sink->UIView32IsClosing();
+}
+
+void EmbeddedHost::RaiseMapHasChanged()
+{
+    Record(JsonLine().Text("event", "MapHasChanged"));
+    if (mapSink_)
+        mapSink_->MapHasChanged();
+}
+
+void EmbeddedHost::RaiseMapRedrawn()
+{
+    Record(JsonLine().Text("event", "MapRedrawn"));
+    if (mapSink_)
+        mapSink_->MapRedrawn();
+}
+
+void EmbeddedHost::ChangeView(const MapView& view)
+{
+    world_.SetView(view);
+    Changed();
+    RaiseMapRedrawn();
+}
+
+void EmbeddedHost::ResetView()
+{
+    world_.SetView(world_.HomeView());
+    Changed();
+    RaiseMapHasChanged();
+}
+
+void EmbeddedHost::CloseByUser()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    RaiseUIView32IsClosing();
+}
+
+void EmbeddedHost::StartScript()
+{
+    if (script_)
+        script_->Start();
+}
+
+void EmbeddedHost::Apply(const ScriptEvent& event)
+{
+    switch (event.kind) {
+    case ScriptEvent::Kind::MapRedrawn:
+        RaiseMapRedrawn();
+        break;
+    case ScriptEvent::Kind::MapHasChanged:
+        RaiseMapHasChanged();
+        break;
+    case ScriptEvent::Kind::DataAvailable:
+        RaiseDataAvailable();
+        break;
+    case ScriptEvent::Kind::NotifyBeacon:
+        RaiseNotifyBeacon(event.text, event.value1, event.value2);
+        break;
+    case ScriptEvent::Kind::UIView32IsClosing:
+        closed_ = true;
+        RaiseUIView32IsClosing();
+        if (display_)
+            display_->HostClosing();
+        break;
+    case ScriptEvent::Kind::SetStation:
+        world_.SetStation(event.station);
+        Changed();
+        break;
+    case ScriptEvent::Kind::RemoveStation:
+        world_.RemoveStation(event.call);
+        Changed();
+        break;
+    case ScriptEvent::Kind::SetMap:
+        world_.SetHomeView(event.view);
+        ChangeView(event.view);
+        break;
+    }
+}
+
+} // namespace tarvio::embedded

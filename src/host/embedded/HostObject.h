@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace tarvio::embedded {
+
+/// An entry of the host's object list. Its text is a marker character ("*") followed by the
+/// object's name. Objects listed by a scenario have no position; created ones have.
+struct HostObject {
+    std::string text;       ///< as the object list shows it, e.g. "*RDFFIX0"
+    bool placed = false;    ///< whether latitude and longitude hold a position
+    float latitude = 0;     ///< degrees, north positive
+    float longitude = 0;    ///< degrees, east positive
+    std::string comment;
+    char symbol1 = ' ';
+    char symbol2 = ' ';
+
+    /// The object's name: the text from its second character on (empty for a shorter text).
+    std::string Name() const { return text.size() > 1 ? text.substr(1) : std::string(); }
+};
+
+} // namespace tarvio::embedded

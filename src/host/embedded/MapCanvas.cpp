@@ -1,0 +1,115 @@
+#include "MapCanvas.h"
+
+#include "EmbeddedHost.h"
+#include "MapPainter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace tarvio::embedded {
+
+namespace {
+constexpr int kWheelStep = 120; // eighths of a degree: one notch of a common wheel
+} // namespace
+
+MapCanvas::MapCanvas(EmbeddedHost& host, QWidget* parent) : QWidget(parent), host_(host)
+{
+    setMouseTracking(true);
+    setMinimumSize(16, 16);
+    setCursor(Qt::OpenHandCursor);
+    resizeSettle_.setSingleShot(true);
+    resizeSettle_.setInterval(kResizeSettleMs);
+    connect(&resizeSettle_, &QTimer::timeout, this, &MapCanvas::CommitSize);
+}
+
+QSize MapCanvas::sizeHint() const
+{
+    const MapView& view = host_.GetWorld().View();
+    return {view.pixelWidth, view.pixelHeight};
+}
+
+void MapCanvas::CommitSize()
+{
+    resizeSettle_.stop();
+    const MapView& view = host_.GetWorld().View();
+    if (width() != view.pixelWidth || height() != view.pixelHeight)
+        host_.ChangeView(view.Resized(width(), height()));
+}
+
+void MapCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    MapPainter::Paint(painter, host_.GetWorld(), size(), dragOffset_);
+}
+
+void MapCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = true;
+    dragStart_ = event->position();
+    dragOffset_ = {};
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void MapCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_) {
+        dragOffset_ = event->position() - dragStart_;
+        update();
+    }
+    ReportPointer(event->position());
+}
+
+void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !dragging_)
+        return;
+    dragging_ = false;
+    setCursor(Qt::OpenHandCursor);
+    const QPointF moved = event->position() - dragStart_;
+    dragOffset_ = {};
+    if (moved.isNull()) {
+        update();
+        return;
+    }
+    host_.ChangeView(host_.GetWorld().View().Panned(moved.x(), moved.y()));
+}
+
+void MapCanvas::wheelEvent(QWheelEvent* event)
+{
+    wheelRemainder_ += event->angleDelta().y();
+    const int steps = wheelRemainder_ / kWheelStep;
+    if (steps == 0)
+        return;
+    wheelRemainder_ -= steps * kWheelStep;
+    const MapView& view = host_.GetWorld().View();
+    const QPointF at = event->position();
+    const MapView zoomed = view.Zoomed(std::pow(kZoomStep, steps), at.x(), at.y());
+    if (!(zoomed == view))
+        host_.ChangeView(zoomed);
+    ReportPointer(at);
+}
+
+void MapCanvas::resizeEvent(QResizeEvent* event)
+{
+    const MapView& view = host_.GetWorld().View();
+    if (event->size() == QSize(view.pixelWidth, view.pixelHeight))
+        resizeSettle_.stop();
+    else
+        resizeSettle_.start();
+}
+
+void MapCanvas::leaveEvent(QEvent*) { emit pointerMoved(QString()); }
+
+void MapCanvas::ReportPointer(QPointF at)
+{
+    const MapView& view = host_.GetWorld().View();
+    emit pointerMoved(MapPainter::PositionText(view.ToLat(at.y()), view.ToLon(at.x())));
+}
+
+} // namespace tarvio::embedded

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QTimer>
+#include <QWidget>
+
+namespace tarvio::embedded {
+
+class EmbeddedHost;
+
+/// The map area of the host's map window. Dragging pans, the wheel zooms about the pointer and
+/// resizing changes the map's pixel size; each finished change is one change of the host's view
+/// (drawings cleared, MapRedrawn raised). A drag counts when the button is released; a resize
+/// once the size has stayed put for kResizeSettleMs.
+class MapCanvas final : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Milliseconds a new size must last before it becomes the view's pixel size.
+    static constexpr int kResizeSettleMs = 150;
+    /// Zoom factor of one wheel step.
+    static constexpr double kZoomStep = 1.25;
+
+    explicit MapCanvas(EmbeddedHost& host, QWidget* parent = nullptr);
+
+    /// The view's pixel size.
+    QSize sizeHint() const override;
+    /// Makes the canvas's current size the view's pixel size now, if it differs.
+    void CommitSize();
+
+signals:
+    /// The position under the pointer as text; empty when the pointer left the map.
+    void pointerMoved(const QString& position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void ReportPointer(QPointF at);
+
+    EmbeddedHost& host_;
+    bool dragging_ = false;
+    QPointF dragStart_;
+    QPointF dragOffset_;
+    int wheelRemainder_ = 0; ///< eighths of a degree not yet turned into a zoom step
+    QTimer resizeSettle_;
+};
+
+} // namespace tarvio::embedded

@@ -1,0 +1,72 @@
+#include "MapWindow.h"
+
+#include "EmbeddedHost.h"
+#include "MapCanvas.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace tarvio::embedded {
+
+MapWindow::MapWindow(EmbeddedHost& host) : host_(host)
+{
+    setWindowTitle(QStringLiteral("Host map"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    canvas_ = new MapCanvas(host_, this);
+    setCentralWidget(canvas_);
+
+    auto* toolBar = addToolBar(QStringLiteral("View"));
+    toolBar->setMovable(false);
+    resetView_ = toolBar->addAction(QStringLiteral("Reset view"));
+    resetView_->setShortcut(QKeySequence(Qt::Key_Home));
+    resetView_->setToolTip(QStringLiteral("Back to the scenario's view (Home)"));
+    connect(resetView_, &QAction::triggered, this, [this] { host_.ResetView(); });
+
+    position_ = new QLabel(this);
+    position_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(position_, 1);
+    connect(canvas_, &MapCanvas::pointerMoved, position_, &QLabel::setText);
+
+    const MapView& view = host_.GetWorld().View();
+    shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
+    adjustSize();
+}
+
+void MapWindow::WorldChanged()
+{
+    const MapView& view = host_.GetWorld().View();
+    const QSize viewSize(view.pixelWidth, view.pixelHeight);
+    if (viewSize != shownViewSize_) {
+        shownViewSize_ = viewSize;
+        FitToView();
+    }
+    canvas_->update();
+}
+
+void MapWindow::FitToView()
+{
+    const QSize missing = shownViewSize_ - canvas_->size();
+    if (!missing.isNull())
+        resize(size() + missing);
+}
+
+void MapWindow::HostClosing()
+{
+    hostClosing_ = true;
+    close();
+}
+
+void MapWindow::closeEvent(QCloseEvent* event)
+{
+    if (!hostClosing_) {
+        hostClosing_ = true;
+        host_.CloseByUser();
+    }
+    event->accept();
+}
+
+} // namespace tarvio::embedded

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MapDisplay.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+class QAction;
+class QLabel;
+
+namespace tarvio::embedded {
+
+class EmbeddedHost;
+class MapCanvas;
+
+/// The embedded host's map window: the map (MapCanvas), a "Reset view" action that returns to
+/// the scenario's view (raising MapHasChanged) and a status bar with the position under the
+/// pointer. Closing it is the host closing: it raises UIView32IsClosing. It does not keep the
+/// program running on its own.
+class MapWindow final : public QMainWindow, public MapDisplay {
+    Q_OBJECT
+
+public:
+    explicit MapWindow(EmbeddedHost& host);
+
+    void WorldChanged() override;
+    void HostClosing() override;
+
+    MapCanvas* Canvas() const { return canvas_; }
+    QAction* ResetViewAction() const { return resetView_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    /// Sizes the window so that the map gets the view's pixel size.
+    void FitToView();
+
+    EmbeddedHost& host_;
+    MapCanvas* canvas_ = nullptr;
+    QAction* resetView_ = nullptr;
+    QLabel* position_ = nullptr;
+    QSize shownViewSize_; ///< the view's pixel size the window was last fitted to, pixels
+    bool hostClosing_ = false;
+};
+
+} // namespace tarvio::embedded

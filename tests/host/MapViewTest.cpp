@@ -1,0 +1,71 @@
+// The map's view: pixel <-> position, and the view after a drag, a wheel step or a resize.
+#include "host/embedded/DemoScenario.h"
+#include "host/embedded/MapView.h"
+#include "host/embedded/ScenarioReader.h"
+
+#include <gmock/gmock.h>
+
+namespace tarvio::test {
+namespace {
+
+using embedded::MapView;
+
+const MapView kExample{600, 400, 300, 3100, 60, 36}; // kx = 0.1, ky = 0.09 minutes per pixel
+
+TEST(MapView, PixelsAndPositionsMeetAtTheEdges)
+{
+    EXPECT_DOUBLE_EQ(kExample.ToPixelX(300), 0);
+    EXPECT_DOUBLE_EQ(kExample.ToPixelX(360), 600);
+    EXPECT_DOUBLE_EQ(kExample.ToPixelY(3136), 0) << "y grows southwards from the north edge";
+    EXPECT_DOUBLE_EQ(kExample.ToPixelY(3100), 400);
+    EXPECT_DOUBLE_EQ(kExample.ToLon(150), 315);
+    EXPECT_DOUBLE_EQ(kExample.ToLat(100), 3127);
+}
+
+TEST(MapView, DraggingMovesTheContentWithThePointer)
+{
+    // Content dragged right and down: the view moves west and north, scale unchanged.
+    const MapView moved = kExample.Panned(100, 50);
+    EXPECT_FLOAT_EQ(moved.westLon, 290);
+    EXPECT_FLOAT_EQ(moved.southLat, 3104.5f);
+    EXPECT_FLOAT_EQ(moved.lonSpan, 60);
+    EXPECT_FLOAT_EQ(moved.latSpan, 36) << "a view not true to scale keeps its ratio";
+    EXPECT_EQ(moved.pixelWidth, 600);
+}
+
+TEST(MapView, ZoomKeepsThePointUnderThePointer)
+{
+    const MapView zoomed = kExample.Zoomed(2, 150, 100);
+    EXPECT_FLOAT_EQ(zoomed.lonSpan, 30);
+    EXPECT_FLOAT_EQ(zoomed.latSpan, 18);
+    EXPECT_NEAR(zoomed.ToLon(150), 315, 1e-4);
+    EXPECT_NEAR(zoomed.ToLat(100), 3127, 1e-3);
+    EXPECT_EQ(kExample.Zoomed(1e9, 0, 0), kExample) << "no zoom below a few metres";
+    EXPECT_EQ(kExample.Zoomed(1e-9, 0, 0), kExample) << "no zoom beyond the whole earth";
+}
+
+TEST(MapView, ResizeKeepsScaleAndNorthWestCorner)
+{
+    const MapView resized = kExample.Resized(800, 200);
+    EXPECT_EQ(resized.pixelWidth, 800);
+    EXPECT_EQ(resized.pixelHeight, 200);
+    EXPECT_NEAR(resized.Kx(), kExample.Kx(), 1e-7);
+    EXPECT_NEAR(resized.Ky(), kExample.Ky(), 1e-7);
+    EXPECT_FLOAT_EQ(resized.westLon, 300);
+    EXPECT_NEAR(resized.NorthLat(), kExample.NorthLat(), 1e-3);
+    EXPECT_EQ(kExample.Resized(0, 40000).pixelWidth, 1) << "pixel sizes stay within 1..32767";
+    EXPECT_EQ(kExample.Resized(0, 40000).pixelHeight, 32767);
+}
+
+TEST(MapView, ATrueToScaleViewStaysTrueToScaleWhenPannedFarNorth)
+{
+    const MapView demo = embedded::ParseScenario(embedded::DemoScenarioJson(), "demo").view;
+    ASSERT_TRUE(demo.IsTrueToScale(1e-4));
+    const MapView north = demo.Panned(0, 600 * 400); // content dragged far down: the view moves north
+    EXPECT_GT(north.CentreLat(), demo.CentreLat() + 300);
+    EXPECT_TRUE(north.IsTrueToScale(1e-4));
+    EXPECT_NEAR(north.Kx(), demo.Kx(), 1e-9) << "the east-west scale is kept";
+}
+
+} // namespace
+} // namespace tarvio::test
