@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace tarvio {
 
@@ -16,8 +17,15 @@ std::string ErrorBoxText(const std::string& strHelpPage, const std::string& mess
 
 void ReportError(const std::string& strTitle, const std::string& strHelpPage, const std::string& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(strTitle + " Error message"),
-                    QString::fromStdString(ErrorBoxText(strHelpPage, message)), QMessageBox::Ok);
+    const std::string title = strTitle + " Error message";
+    const std::string text = ErrorBoxText(strHelpPage, message);
+    // The same text on the error output, for whoever started the program from a terminal or a
+    // script; the box shows the line breaks as line feeds.
+    std::cerr << title << ": " << message << std::endl;
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), shown, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("errorBox"));
     box.exec();
     std::_Exit(EXIT_FAILURE);
 }

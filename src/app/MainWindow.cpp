@@ -1,0 +1,467 @@
+#include "MainWindow.h"
+
+#include "AboutText.h"
+#include "CallSignEdit.h"
+#include "LabelTextBox.h"
+#include "LineEditTextBox.h"
+#include "LinePanel.h"
+#include "LogTextBox.h"
+#include "MainWindowLayout.h"
+#include "PlotCommand.h"
+#include "Shutdown.h"
+#include "StationListFile.h"
+#include "TwipsConversion.h"
+
+#include "help/HelpBrowser.h"
+#include "host/Application.h"
+#include "host/HostFactory.h"
+#include "host/Map.h"
+#include "settings/SetupSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
+
+#include <exception>
+
+namespace tarvio {
+
+namespace {
+
+/// The heading font: the window's font at 8.25 points, bold.
+QFont HeadingFont(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+/// The user's decimal separator, for the numbers of the beacon notice.
+char DecimalSeparator()
+{
+    const QString separator = QLocale::system().decimalPoint();
+    if (separator.size() == 1 && separator.at(0).unicode() < 0x80)
+        return separator.at(0).toLatin1();
+    return '.';
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::string strTitle, ProgramPaths paths, HostMaker makeHost, QWidget* parent)
+    : QMainWindow(parent), strTitle_(std::move(strTitle)), paths_(std::move(paths)), makeHost_(std::move(makeHost)),
+      optionMenu_(state_.options)
+{
+    setObjectName(QStringLiteral("frmTarvio"));
+    // A fixed single border: a minimize button, no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAccessibleName(tr("Tarvio"));
+
+    // The window's standard font, as designed: 8.25 points.
+    QFont standard = font();
+    standard.setPointSizeF(8.25);
+    setFont(standard);
+
+    BuildMenus();
+    BuildControls();
+
+    const double dpi = LogicalDpi();
+    const QSize client(TwipsToPixels(kMainClientWidth, dpi), TwipsToPixels(kMainClientHeight, dpi));
+    centralWidget()->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow()
+{
+    delete helpBrowser_;
+    plot_.reset();
+    try {
+        if (mUivMap_)
+            mUivMap_->Advise(nullptr);
+        if (mUIV_)
+            mUIV_->Advise(nullptr);
+    } catch (const std::exception&) {
+        // The host is going away as well; there is nobody left to tell.
+    }
+}
+
+HelpBrowser* MainWindow::Help() const
+{
+    return helpBrowser_;
+}
+
+double MainWindow::LogicalDpi() const
+{
+    return screen()->logicalDotsPerInch();
+}
+
+void MainWindow::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("mnFile"));
+    QAction* save = file->addAction(tr("&Save settings"));
+    save->setObjectName(QStringLiteral("mnuFileSave"));
+    connect(save, &QAction::triggered, this, &MainWindow::SaveSettingsCommand);
+    QAction* exit = file->addAction(tr("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* options = bar->addMenu(tr("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    replotAction_ = options->addAction(tr("Replot after redraw"));
+    replotAction_->setObjectName(QStringLiteral("mnOptionsReplot"));
+    replotAction_->setCheckable(true);
+    connect(replotAction_, &QAction::triggered, this, &MainWindow::ToggleReplot);
+
+    QMenu* ignore = options->addMenu(QStringLiteral("ignore intersection if distance more then "));
+    ignore->setObjectName(QStringLiteral("mnuIgnore"));
+    int index = 1;
+    for (const std::string& caption : OptionMenu::IgnoreDistanceCaptions()) {
+        QAction* item = ignore->addAction(QString::fromStdString(caption));
+        item->setObjectName(QStringLiteral("mnuIgnoreDistance"));
+        item->setProperty("index", index);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, index] { SelectIgnoreDistance(index); });
+        ignoreDistanceActions_.push_back(item);
+        ++index;
+    }
+
+    QMenu* line = options->addMenu(tr("Line thickness"));
+    line->setObjectName(QStringLiteral("mnuLine"));
+    index = 1;
+    for (const std::string& caption : OptionMenu::LineThicknessCaptions()) {
+        QAction* item = line->addAction(QString::fromStdString(caption));
+        item->setObjectName(QStringLiteral("mnuLineThickness"));
+        item->setProperty("index", index);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, index] { SelectLineThickness(index); });
+        lineThicknessActions_.push_back(item);
+        ++index;
+    }
+
+    QAction* plot = bar->addAction(tr("&Plot"));
+    plot->setObjectName(QStringLiteral("mnuPlot"));
+    connect(plot, &QAction::triggered, this, &MainWindow::Plot);
+    QAction* about = bar->addAction(tr("&About"));
+    about->setObjectName(QStringLiteral("mnAbout"));
+    connect(about, &QAction::triggered, this, &MainWindow::About);
+    QAction* help = bar->addAction(tr("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, &MainWindow::ToggleHelp);
+
+    ShowCheckMarks();
+}
+
+void MainWindow::BuildControls()
+{
+    auto* client = new LinePanel(this);
+    setCentralWidget(client);
+    const double dpi = LogicalDpi();
+    const QFont heading = HeadingFont(font());
+    int callSign = 0;
+    int bearing = 0;
+
+    for (const ControlPlace& place : MainWindowControls()) {
+        QWidget* widget = nullptr;
+        TextBox* box = nullptr;
+        const QString text = QString::fromStdString(place.text);
+        switch (place.kind) {
+        case ControlKind::CallSignBox: {
+            auto* edit = new CallSignEdit(kCallSignMaxLength, client);
+            edit->setText(text);
+            edit->setEnterCommand([this] { Plot(); });
+            textBoxes_.push_back(std::make_unique<LineEditTextBox>(*edit));
+            controls_.callSigns[callSign++] = textBoxes_.back().get();
+            widget = edit;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* edit = new QLineEdit(text, client);
+            textBoxes_.push_back(std::make_unique<LineEditTextBox>(*edit));
+            box = textBoxes_.back().get();
+            widget = edit;
+            break;
+        }
+        case ControlKind::LogBox: {
+            auto* log = new QPlainTextEdit(text, client);
+            log->setLineWrapMode(QPlainTextEdit::NoWrap);
+            log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            textBoxes_.push_back(std::make_unique<LogTextBox>(*log));
+            controls_.status = textBoxes_.back().get();
+            widget = log;
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::WrappingLabel: {
+            auto* label = new QLabel(text, client);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(place.kind == ControlKind::WrappingLabel);
+            if (place.name == "LblObject") {
+                textBoxes_.push_back(std::make_unique<LabelTextBox>(*label));
+                controls_.objectState = textBoxes_.back().get();
+            }
+            widget = label;
+            break;
+        }
+        }
+        widget->setObjectName(QString::fromStdString(place.name));
+        widget->setGeometry(TwipsToPixels(place.left, dpi), TwipsToPixels(place.top, dpi),
+                            TwipsToPixels(place.width, dpi), TwipsToPixels(place.height, dpi));
+        if (place.bold)
+            widget->setFont(heading);
+        if (!place.accessibleName.empty())
+            widget->setAccessibleName(QString::fromStdString(place.accessibleName));
+
+        if (box != nullptr) {
+            if (place.name.rfind("txtDF", 0) == 0)
+                controls_.bearings[bearing++] = box;
+            else if (place.name == "TxtSol01")
+                controls_.pairs[0] = box;
+            else if (place.name == "TxtSol12")
+                controls_.pairs[1] = box;
+            else if (place.name == "TxtSol20")
+                controls_.pairs[2] = box;
+            else if (place.name == "TxtSolution")
+                controls_.solution = box;
+        }
+    }
+}
+
+void MainWindow::ShowCheckMarks()
+{
+    replotAction_->setChecked(optionMenu_.ReplotChecked());
+    for (std::size_t i = 0; i < ignoreDistanceActions_.size(); ++i)
+        ignoreDistanceActions_[i]->setChecked(optionMenu_.IgnoreDistanceChecked(static_cast<int>(i) + 1));
+    for (std::size_t i = 0; i < lineThicknessActions_.size(); ++i)
+        lineThicknessActions_[i]->setChecked(optionMenu_.LineThicknessChecked(static_cast<int>(i) + 1));
+}
+
+void MainWindow::SetCaption()
+{
+    setWindowTitle(QString::fromStdString(strTitle_));
+}
+
+void MainWindow::LoadSettings()
+{
+    const double dpi = LogicalDpi();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = frameGeometry();
+    const settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
+                                            PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
+    const settings::SetupSettings::Loaded loaded = settings::SetupSettings(paths_.strIniFile).Load(geometry);
+
+    move(TwipsToPixels(loaded.left, dpi), TwipsToPixels(loaded.top, dpi));
+    if (loaded.minimized)
+        setWindowState(windowState() | Qt::WindowMinimized);
+    SelectLineThickness(loaded.lineThicknessItem);
+    SelectIgnoreDistance(loaded.ignoreDistanceItem);
+    optionMenu_.SetReplot(loaded.replot);
+    ShowCheckMarks();
+    for (std::size_t i = 0; i < state_.stations.size(); ++i)
+        state_.stations[i].strCall = loaded.callSigns[i];
+}
+
+void MainWindow::CreateHostApplication()
+{
+    factory_ = makeHost_();
+    mUIV_ = factory_->CreateApplication();
+    mUIV_->Advise(this);
+}
+
+void MainWindow::ObtainHostMap()
+{
+    mUivMap_ = mUIV_->GetMap();
+    plot_ = std::make_unique<PlotCommand>(state_, controls_, *factory_, *mUIV_, *mUivMap_, DecimalSeparator());
+    mUivMap_->Advise(this);
+}
+
+void MainWindow::MakeTopmost()
+{
+    // Changing the flags through the window handle keeps the window where it is, mapped and
+    // of the same size; setWindowFlags would hide it and create it anew. Raising it puts it
+    // above the windows opened before, also where no window manager keeps it on top.
+    overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    if (QWindow* window = windowHandle())
+        window->setFlags(windowFlags());
+    raise();
+}
+
+void MainWindow::FillCallSigns()
+{
+    for (std::size_t i = 0; i < state_.stations.size(); ++i)
+        controls_.callSigns[i]->SetText(state_.stations[i].strCall);
+}
+
+void MainWindow::LookupStations()
+{
+    if (!plot_)
+        return;
+    for (std::size_t i = 0; i < controls_.callSigns.size(); ++i)
+        plot_->LookupStation(controls_.callSigns[i]->Text(), *controls_.bearings[i]);
+}
+
+void MainWindow::Plot()
+{
+    // Before start-up has connected to the host there is nothing to plot with.
+    if (plot_)
+        plot_->Run();
+}
+
+void MainWindow::SaveSettingsCommand()
+{
+    for (std::size_t i = 0; i < state_.stations.size(); ++i)
+        state_.stations[i].strCall = controls_.callSigns[i]->Text();
+    SaveIni();
+}
+
+void MainWindow::ToggleReplot()
+{
+    optionMenu_.ToggleReplot();
+    ShowCheckMarks();
+}
+
+void MainWindow::SelectIgnoreDistance(int index)
+{
+    optionMenu_.SelectIgnoreDistance(index);
+    ShowCheckMarks();
+}
+
+void MainWindow::SelectLineThickness(int index)
+{
+    optionMenu_.SelectLineThickness(index);
+    ShowCheckMarks();
+}
+
+void MainWindow::About()
+{
+    controls_.status->SetText(AboutText(strTitle_));
+}
+
+void MainWindow::ToggleHelp()
+{
+    blnHelpOpen_ = !blnHelpOpen_;
+    if (blnHelpOpen_) {
+        helpBrowser_ = new HelpBrowser(strTitle_, paths_.strHelpPage, paths_.strIniFile);
+        helpBrowser_->Open();
+    } else {
+        CloseHelpBrowser();
+    }
+}
+
+void MainWindow::BringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::DataAvailable() {}
+
+void MainWindow::NotifyBeacon(const std::string& text, float value1, float value2)
+{
+    if (plot_)
+        plot_->NotifyBeacon(text, value1, value2);
+}
+
+void MainWindow::UIView32IsClosing()
+{
+    close();
+}
+
+void MainWindow::MapHasChanged()
+{
+    if (plot_)
+        plot_->MapHasChanged();
+}
+
+void MainWindow::MapRedrawn()
+{
+    if (plot_)
+        plot_->MapRedrawn();
+}
+
+void MainWindow::RememberPosition()
+{
+    if (isMinimized())
+        return;
+    const double dpi = LogicalDpi();
+    remembered_.Remember(PixelsToTwips(x(), dpi), PixelsToTwips(y(), dpi));
+}
+
+void MainWindow::SaveIni()
+{
+    const double dpi = LogicalDpi();
+    settings::SetupSettings::WindowState window;
+    window.minimized = isMinimized();
+    window.leftTwips = PixelsToTwips(x(), dpi);
+    window.topTwips = PixelsToTwips(y(), dpi);
+    window.lineThickness = state_.options.intLineThickness;
+    for (int index = 1; index <= OptionMenu::kIgnoreDistanceItems; ++index)
+        window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
+    window.replot = state_.options.blnReplot;
+    settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
+}
+
+void MainWindow::QuitHelpFile()
+{
+    tarvio::QuitHelpFile(paths_.strHelpFile);
+}
+
+void MainWindow::SaveSettings()
+{
+    SaveIni();
+}
+
+void MainWindow::ClearStationList()
+{
+    tarvio::ClearStationList(paths_.strLstFile);
+}
+
+void MainWindow::CloseHelpBrowser()
+{
+    if (helpBrowser_)
+        helpBrowser_->close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    RunShutdown(*this);
+    emit closed();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RememberPosition();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        RememberPosition();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    RememberPosition();
+}
+
+} // namespace tarvio

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ProgramPaths.h"
+#include "StartupSteps.h"
+
+#include <string>
+
+namespace tarvio {
+
+class MainWindow;
+class SingleInstance;
+
+/// The start-up steps of the running program: the single-instance guard, the host version
+/// beside the executable, the fatal error box, and the main window's own steps.
+class ProgramStartup final : public StartupSteps {
+public:
+    /// window, instance: outlive this object. strTitle: the program's title. paths: the files
+    /// beside the executable.
+    ProgramStartup(MainWindow& window, SingleInstance& instance, std::string strTitle, ProgramPaths paths);
+
+    bool AnotherInstanceRunning() override;
+    void ActivateOtherInstance() override;
+    std::string HostVersionText() override;
+    void ReportError(const std::string& message) override;
+    void SetCaption() override;
+    void LoadSettings() override;
+    void ShowWindow() override;
+    void ProcessPendingEvents() override;
+    void CreateHostApplication() override;
+    void ObtainHostMap() override;
+    void MakeTopmost() override;
+    void FillCallSigns() override;
+    void LookupStations() override;
+
+private:
+    MainWindow& window_;
+    SingleInstance& instance_;
+    std::string strTitle_;
+    ProgramPaths paths_;
+};
+
+} // namespace tarvio

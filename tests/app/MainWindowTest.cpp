@@ -1,0 +1,482 @@
+// The main window under the offscreen platform, connected to the in-memory host: its controls,
+// menus and check marks, the About text, the key rule of the call-sign boxes, the host's events,
+// the Help command and the ways the window closes.
+#include "app/AboutText.h"
+#include "app/CallSignEdit.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowLayout.h"
+#include "app/ProgramPaths.h"
+#include "app/Title.h"
+#include "help/HelpBrowser.h"
+#include "settings/IniFile.h"
+#include "support/FakeHost.h"
+
+#include <gmock/gmock.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tarvio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+/// A main window beside the in-memory host, with its files in a folder of its own.
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() : paths_(MakeProgramPaths(dir_.path().toStdString(), "tarvio"))
+    {
+        world_.stations["NOCALL1"] = {"RDF team 1", "fox hunt", "DF %045%010", 3000, 600};
+        world_.stations["NOCALL2"] = {"RDF team 2", "fox hunt", "DF %315%010", 3000, 630};
+        world_.stations["NOCALL3"] = {"RDF team 3", "fox hunt", "no report", 3020, 615};
+        window_ = std::make_unique<MainWindow>(ProgramTitle(), paths_,
+                                               [this] { return std::make_unique<test::FakeHostFactory>(world_); });
+    }
+
+    ~MainWindowTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Start-up's window steps, as the program runs them.
+    void Start()
+    {
+        window_->SetCaption();
+        window_->LoadSettings();
+        window_->show();
+        window_->CreateHostApplication();
+        window_->ObtainHostMap();
+        window_->MakeTopmost();
+        window_->FillCallSigns();
+        window_->LookupStations();
+    }
+
+    template <typename T> T* Child(const char* name) const
+    {
+        T* child = window_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QAction* Action(const char* name) const { return Child<QAction>(name); }
+    QList<QAction*> Items(const char* name) const { return window_->findChildren<QAction*>(QString::fromLatin1(name)); }
+    QLineEdit* CallSign(int n) const { return Child<QLineEdit>(("txtCallSign" + std::to_string(n)).c_str()); }
+    std::string Status() const { return Child<QPlainTextEdit>("txtStatus")->toPlainText().toStdString(); }
+    std::string Ini(const std::string& key) const
+    {
+        return settings::ReadIniValue(paths_.strIniFile, "SETUP", key, "<missing>");
+    }
+    std::vector<std::string> Lookups() const { return world_.CallsStartingWith("GetStationInfo"); }
+    static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir dir_;
+    ProgramPaths paths_;
+    test::FakeWorld world_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirTextsAndNames)
+{
+    ASSERT_DOUBLE_EQ(window_->screen()->logicalDotsPerInch(), 96); // 15 twips per pixel
+    for (const ControlPlace& place : MainWindowControls()) {
+        QWidget* widget = Child<QWidget>(place.name.c_str());
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(place.left / 15, place.top / 15, place.width / 15, place.height / 15))
+            << place.name;
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* log = qobject_cast<QPlainTextEdit*>(widget))
+            text = log->toPlainText();
+        EXPECT_EQ(text.toStdString(), place.text) << place.name;
+        if (!place.accessibleName.empty()) {
+            EXPECT_EQ(widget->accessibleName().toStdString(), place.accessibleName) << place.name;
+        }
+        EXPECT_EQ(widget->font().bold(), place.bold) << place.name;
+    }
+    EXPECT_EQ(Child<QLineEdit>("TxtSol20")->accessibleName(), QStringLiteral("Intersection 3-1"));
+    EXPECT_TRUE(Child<QLabel>("LblObject")->wordWrap());
+}
+
+TEST_F(MainWindowTest, FixedSizeWindowWithMinimizeButtonButNoMaximizeButton)
+{
+    EXPECT_EQ(window_->centralWidget()->size(), QSize(402, 209)); // 6030 x 3135 twips
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    const Qt::WindowFlags flags = window_->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window_->objectName(), QStringLiteral("frmTarvio"));
+}
+
+TEST_F(MainWindowTest, MenuTreeWithItsCaptions)
+{
+    const QList<QAction*> bar = window_->menuBar()->actions();
+    QStringList captions;
+    for (const QAction* action : bar)
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"&File", "&Options", "&Plot", "&About", "&Help"}));
+    EXPECT_EQ(Action("mnuFileSave")->text(), QStringLiteral("&Save settings"));
+    EXPECT_EQ(Action("mnuFileExit")->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(Action("mnOptionsReplot")->text(), QStringLiteral("Replot after redraw"));
+    EXPECT_EQ(Child<QMenu>("mnuIgnore")->title(), QStringLiteral("ignore intersection if distance more then "));
+    EXPECT_EQ(Child<QMenu>("mnuLine")->title(), QStringLiteral("Line thickness"));
+    QStringList ignore;
+    for (const QAction* item : Items("mnuIgnoreDistance"))
+        ignore << item->text();
+    EXPECT_EQ(ignore, QStringList({"1 km", "5 km", "10 km", "50 km", "100 km", "200 km"}));
+    QStringList line;
+    for (const QAction* item : Items("mnuLineThickness"))
+        line << item->text();
+    EXPECT_EQ(line, QStringList({"1", "2", "3", "4"}));
+}
+
+TEST_F(MainWindowTest, BeforeTheSettingsOnlyLineThicknessOneIsChecked)
+{
+    const QList<QAction*> line = Items("mnuLineThickness");
+    EXPECT_TRUE(line[0]->isChecked());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(line[i]->isChecked());
+    for (const QAction* item : Items("mnuIgnoreDistance"))
+        EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(Action("mnOptionsReplot")->isChecked());
+}
+
+TEST_F(MainWindowTest, FiftyKilometresLeavesOnlyThatItemCheckedAlsoWhenChosenAgain)
+{
+    const QList<QAction*> items = Items("mnuIgnoreDistance");
+    items[1]->trigger(); // 5 km first
+    for (int round = 0; round < 2; ++round) {
+        items[3]->trigger();
+        for (int i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->isChecked(), i == 3) << "round " << round << ", item " << i + 1;
+        EXPECT_DOUBLE_EQ(window_->State().options.dblIgnoreDistance, 50000);
+    }
+}
+
+TEST_F(MainWindowTest, LineThicknessThreeIsCheckedAndUsedByTheNextDrawing)
+{
+    Start();
+    const QList<QAction*> items = Items("mnuLineThickness");
+    items[2]->trigger();
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]->isChecked(), i == 2) << "item " << i + 1;
+    EXPECT_EQ(window_->State().options.intLineThickness, 3);
+    world_.calls.clear();
+    Action("mnuPlot")->trigger();
+    const std::vector<std::string> widths = world_.CallsStartingWith("SetDrawWidth");
+    ASSERT_FALSE(widths.empty());
+    for (const std::string& width : widths)
+        EXPECT_EQ(width, "SetDrawWidth 3");
+}
+
+TEST_F(MainWindowTest, ReplotChosenTwiceReturnsCheckMarkAndOption)
+{
+    QAction* replot = Action("mnOptionsReplot");
+    replot->trigger();
+    EXPECT_TRUE(replot->isChecked());
+    EXPECT_TRUE(window_->State().options.blnReplot);
+    replot->trigger();
+    EXPECT_FALSE(replot->isChecked());
+    EXPECT_FALSE(window_->State().options.blnReplot);
+}
+
+TEST_F(MainWindowTest, MapRedrawnPlotsOnlyWithReplotOn)
+{
+    Start();
+    world_.calls.clear();
+    world_.mapSink->MapRedrawn();
+    EXPECT_TRUE(Lookups().empty());
+    EXPECT_THAT(Status(), testing::EndsWith("MapRedrawn()\n"));
+
+    Action("mnOptionsReplot")->trigger();
+    world_.mapSink->MapHasChanged();
+    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo NOCALL1 true", "GetStationInfo NOCALL2 true",
+                                       "GetStationInfo NOCALL3 true"));
+    EXPECT_THAT(Status(), testing::EndsWith("MapHasChanged()\n"));
+}
+
+TEST_F(MainWindowTest, AboutReplacesTheLogAndTheNextEntryFollowsDirectly)
+{
+    Start();
+    ASSERT_FALSE(Status().empty());
+    Action("mnAbout")->trigger();
+    const std::string about = AboutText(ProgramTitle());
+    EXPECT_EQ(window_->findChild<QPlainTextEdit*>("txtStatus")->toPlainText(),
+              QString::fromStdString(about).replace("\r\n", "\n"));
+    world_.applicationSink->NotifyBeacon("DL1ABC>APRS", 1.5f, 2);
+    EXPECT_EQ(Status(), ProgramTitle() +
+                            "\nby tarvio-dev@lists.tarvio.org for UI-View32 versions between 1.55 and 1.69"
+                            "NotifyBeacon(DL1ABC>APRS, 1.5, 2)\n");
+}
+
+TEST_F(MainWindowTest, StartUpShowsTheStoredCallSignsAndLooksThemUp)
+{
+    settings::WriteIniValue(paths_.strIniFile, "SETUP", "CallSign2", "NOCALL3");
+    settings::WriteIniValue(paths_.strIniFile, "SETUP", "PlotLineThickness", "2");
+    settings::WriteIniValue(paths_.strIniFile, "SETUP", "IgnoreDistance", "6");
+    settings::WriteIniValue(paths_.strIniFile, "SETUP", "ReplotAfterMapIsRedrawn", "yes");
+    Start();
+    EXPECT_EQ(window_->windowTitle().toStdString(), ProgramTitle());
+    EXPECT_EQ(CallSign(2)->text(), QStringLiteral("NOCALL3"));
+    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo NOCALL1 true", "GetStationInfo NOCALL3 true",
+                                       "GetStationInfo NOCALL3 true"));
+    EXPECT_EQ(Child<QLineEdit>("txtDF1")->text(), QStringLiteral("45 deg +/-10"));
+    EXPECT_EQ(Child<QLineEdit>("txtDF2")->text(), QStringLiteral("no data"));
+    EXPECT_TRUE(Items("mnuLineThickness")[1]->isChecked());
+    EXPECT_FALSE(Items("mnuLineThickness")[0]->isChecked());
+    EXPECT_TRUE(Items("mnuIgnoreDistance")[5]->isChecked());
+    EXPECT_DOUBLE_EQ(window_->State().options.dblIgnoreDistance, 200000);
+    EXPECT_TRUE(Action("mnOptionsReplot")->isChecked());
+    EXPECT_TRUE(window_->State().options.blnReplot);
+}
+
+TEST_F(MainWindowTest, TopmostWithoutMovingOrResizing)
+{
+    Start();
+    const QRect before = window_->geometry();
+    EXPECT_TRUE(window_->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window_->isVisible());
+    window_->MakeTopmost();
+    EXPECT_EQ(window_->geometry(), before);
+    EXPECT_TRUE(window_->isVisible());
+}
+
+/// One row of the key table: what is typed into a call-sign box and what the box then holds.
+struct KeyCase {
+    const char* before;      ///< the box's text, the caret at its end
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;        ///< the key event's text (UTF-8)
+    const char* after;       ///< the box's text afterwards
+    int beeps;
+    const char* guards;
+};
+
+TEST_F(MainWindowTest, KeyRuleOfTheCallSignBoxes)
+{
+    Start();
+    const KeyCase cases[] = {
+        {"DL1", Qt::Key_Q, Qt::NoModifier, "q", "DL1Q", 0, "a small letter goes in as its capital"},
+        {"DL1", Qt::Key_Q, Qt::ShiftModifier, "Q", "DL1Q", 0, "a capital goes in"},
+        {"DL", Qt::Key_7, Qt::NoModifier, "7", "DL7", 0, "a digit goes in unchanged"},
+        {"DL1ABC", Qt::Key_Minus, Qt::NoModifier, "-", "DL1ABC-", 0, "the hyphen of an SSID"},
+        {"DL1", Qt::Key_Period, Qt::NoModifier, ".", "DL1.", 0, "the full stop"},
+        {"DL1", Qt::Key_Backspace, Qt::NoModifier, "\b", "DL", 0, "Backspace deletes as usual"},
+        {"DL1", Qt::Key_Space, Qt::NoModifier, " ", "DL1", 1, "a blank is refused"},
+        {"DL1", Qt::Key_Slash, Qt::NoModifier, "/", "DL1", 1, "a slash is refused"},
+        {"DL1", Qt::Key_Asterisk, Qt::NoModifier, "*", "DL1", 1, "an asterisk is refused"},
+        {"DL1", Qt::Key_Underscore, Qt::ShiftModifier, "_", "DL1", 1, "an underscore is refused"},
+        {"DL1", Qt::Key_Eacute, Qt::NoModifier, "\xc3\xa9", "DL1", 1, "e acute: its capital is no A to Z"},
+        {"DL1", Qt::Key_Escape, Qt::NoModifier, "\x1b", "DL1", 1, "Escape types a refused control code"},
+        {"DL1", Qt::Key_Left, Qt::NoModifier, "", "DL1", 0, "a key that types nothing passes quietly"},
+        {"ABCDEFGHI", Qt::Key_J, Qt::NoModifier, "j", "ABCDEFGHI", 0, "at most 9 characters are typed"},
+    };
+    for (const KeyCase& c : cases) {
+        QLineEdit* box = CallSign(2);
+        int beeps = 0;
+        static_cast<CallSignEdit*>(box)->setBeep([&beeps] { ++beeps; });
+        box->setText(QString::fromUtf8(c.before));
+        box->setFocus();
+        box->end(false);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+        QApplication::sendEvent(box, &press);
+        EXPECT_EQ(box->text().toStdString(), c.after) << c.guards;
+        EXPECT_EQ(beeps, c.beeps) << c.guards;
+    }
+}
+
+TEST_F(MainWindowTest, CopyPasteAndCutKeysAreRefusedWithABeep)
+{
+    Start();
+    QLineEdit* box = CallSign(1);
+    int beeps = 0;
+    static_cast<CallSignEdit*>(box)->setBeep([&beeps] { ++beeps; });
+    QApplication::clipboard()->setText(QStringLiteral("PASTED"));
+    box->setText(QStringLiteral("DL1ABC"));
+    box->selectAll();
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X, Qt::Key_V})
+        QTest::keyClick(box, key, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("DL1ABC"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("PASTED"));
+    EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(MainWindowTest, EnterPlotsWithTheBoxTextsAsTheyAre)
+{
+    Start();
+    // Text that reaches a box without typing is not filtered, and Enter plots with it.
+    CallSign(1)->setText(QStringLiteral("nocall1"));
+    world_.calls.clear();
+    int beeps = 0;
+    static_cast<CallSignEdit*>(CallSign(3))->setBeep([&beeps] { ++beeps; });
+    QTest::keyClick(CallSign(3), Qt::Key_Return);
+    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo nocall1 false", "GetStationInfo NOCALL2 true",
+                                       "GetStationInfo NOCALL3 true"));
+    EXPECT_EQ(window_->State().stations[0].strCall, "nocall1");
+    EXPECT_EQ(CallSign(1)->text(), QStringLiteral("nocall1"));
+    EXPECT_EQ(Child<QLineEdit>("txtDF1")->text(), QStringLiteral("no data"));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(MainWindowTest, PlotBeforeTheHostIsConnectedDoesNothing)
+{
+    Action("mnuPlot")->trigger();
+    QTest::keyClick(CallSign(1), Qt::Key_Return);
+    EXPECT_TRUE(world_.calls.empty());
+    EXPECT_EQ(Child<QLineEdit>("TxtSolution")->text(), QStringLiteral("N/A"));
+}
+
+TEST_F(MainWindowTest, SaveSettingsWritesTheCallSignsAsTheyStandInTheBoxes)
+{
+    Start();
+    CallSign(1)->setText(QStringLiteral("DL1ABC"));
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(Ini("CallSign1"), "DL1ABC");
+    EXPECT_EQ(window_->State().stations[0].strCall, "DL1ABC");
+}
+
+/// The ways the main window closes; each runs the same shutdown.
+enum class CloseBy { ExitCommand, CloseBox, HostClosing };
+
+class MainWindowCloseTest : public MainWindowTest, public testing::WithParamInterface<CloseBy> {
+protected:
+    void CloseWindow()
+    {
+        switch (GetParam()) {
+        case CloseBy::ExitCommand:
+            Action("mnuFileExit")->trigger();
+            break;
+        case CloseBy::CloseBox:
+            window_->close();
+            break;
+        case CloseBy::HostClosing:
+            world_.applicationSink->UIView32IsClosing();
+            break;
+        }
+    }
+};
+
+TEST_P(MainWindowCloseTest, ShutdownWritesSettingsEmptiesStationListAndClosesHelp)
+{
+    std::ofstream(paths_.strLstFile) << "NOCALL1\r\n";
+    Start();
+    Items("mnuIgnoreDistance")[2]->trigger();
+    CallSign(1)->setText(QStringLiteral("DL1ABC"));
+    QTest::keyClick(CallSign(1), Qt::Key_Return); // the plot copies the boxes into the table
+    CallSign(2)->setText(QStringLiteral("DL2XYZ")); // typed, neither plotted nor saved
+    window_->ToggleHelp();
+    QPointer<HelpBrowser> help = window_->Help();
+    ASSERT_TRUE(help);
+    fs::remove(paths_.strIniFile);
+
+    QSignalSpy closed(window_.get(), &MainWindow::closed);
+    CloseWindow();
+    Flush();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(help);
+    EXPECT_EQ(Ini("IgnoreDistance"), "3");
+    EXPECT_EQ(Ini("CallSign1"), "DL1ABC");
+    EXPECT_EQ(Ini("CallSign2"), "NOCALL2");
+    EXPECT_EQ(Ini("LEFT"), std::to_string(window_->x() * 15));
+    EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "HELP", "HELP_MINIMIZED", "<missing>"), "FALSE");
+    ASSERT_TRUE(fs::exists(paths_.strLstFile));
+    EXPECT_EQ(fs::file_size(paths_.strLstFile), 0u);
+
+    // A second close (the host closing after Exit) runs nothing again.
+    fs::remove(paths_.strIniFile);
+    window_->close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(fs::exists(paths_.strIniFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, MainWindowCloseTest,
+                         testing::Values(CloseBy::ExitCommand, CloseBy::CloseBox, CloseBy::HostClosing));
+
+TEST_F(MainWindowTest, RememberedPositionFollowsResizeAndRestoreButNotMinimize)
+{
+    Start();
+    window_->move(100, 60);
+    window_->showNormal();
+    window_->setWindowState(Qt::WindowMinimized);
+    window_->setWindowState(Qt::WindowNoState); // restoring remembers the position
+    EXPECT_EQ(window_->Remembered().Left(), 1500);
+    EXPECT_EQ(window_->Remembered().Top(), 900);
+    window_->setWindowState(Qt::WindowMinimized);
+    window_->move(200, 120); // moved while minimized: nothing is remembered
+    window_->setWindowState(Qt::WindowMinimized | Qt::WindowActive);
+    EXPECT_EQ(window_->Remembered().Left(), 1500);
+    EXPECT_EQ(window_->Remembered().Top(), 900);
+
+    // Saved while minimized: the remembered position and MINIMIZED=TRUE.
+    window_->setWindowState(Qt::WindowMinimized);
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(Ini("MINIMIZED"), "TRUE");
+    EXPECT_EQ(Ini("LEFT"), "1500");
+    EXPECT_EQ(Ini("TOP"), "900");
+}
+
+TEST_F(MainWindowTest, HelpOpensAndClosesTheHelpBrowser)
+{
+    Start();
+    EXPECT_FALSE(window_->HelpOpen());
+    Action("mnuHelp")->trigger();
+    ASSERT_NE(window_->Help(), nullptr);
+    EXPECT_TRUE(window_->Help()->isVisible());
+    EXPECT_EQ(window_->Help()->StartingAddress().toStdString(), paths_.strHelpPage);
+    EXPECT_TRUE(window_->HelpOpen());
+    Action("mnuHelp")->trigger();
+    Flush();
+    EXPECT_EQ(window_->Help(), nullptr);
+    EXPECT_FALSE(window_->HelpOpen());
+}
+
+TEST_F(MainWindowTest, AfterTheHelpBrowserClosedItselfHelpFirstClosesNothingThenOpens)
+{
+    Start();
+    Action("mnuHelp")->trigger();
+    ASSERT_NE(window_->Help(), nullptr);
+    window_->Help()->close(); // its own close box
+    Flush();
+    EXPECT_EQ(window_->Help(), nullptr);
+    EXPECT_TRUE(window_->HelpOpen());
+
+    Action("mnuHelp")->trigger();
+    EXPECT_EQ(window_->Help(), nullptr);
+    EXPECT_FALSE(window_->HelpOpen());
+    Action("mnuHelp")->trigger();
+    EXPECT_NE(window_->Help(), nullptr);
+}
+
+TEST_F(MainWindowTest, HostEventsAreLoggedOrIgnored)
+{
+    Start();
+    const std::string before = Status();
+    world_.applicationSink->DataAvailable();
+    EXPECT_EQ(Status(), before);
+    world_.applicationSink->NotifyBeacon("beacon", 0.25f, -3);
+    EXPECT_THAT(Status(), testing::EndsWith("NotifyBeacon(beacon, 0.25, -3)\n"));
+}
+
+} // namespace
+} // namespace tarvio
