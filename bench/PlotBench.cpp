@@ -4,13 +4,16 @@
 #include "host/Map.h"
 #include "host/ObjectRecord.h"
 #include "host/StationInfo.h"
+#include "host/embedded/EmbeddedHostFactory.h"
 #include "stations/StatusLog.h"
 #include "stations/TextBox.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -178,6 +181,41 @@ BENCHMARK(BM_PlotRunPublishing);
 
 void BM_PlotRunSameFix(benchmark::State& state) { RunPlot(state, false); }
 BENCHMARK(BM_PlotRunSameFix);
+
+/// One plot run against the embedded host with its built-in demo (three stations within 1 km
+/// of the fox), without a transcript and without a map window.
+void RunPlotEmbedded(benchmark::State& state, bool publish)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tarvio-plot-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        embedded::EmbeddedHostFactory factory((folder / "tarvio.INI").string(), folder.string());
+        const std::unique_ptr<host::Application> application = factory.CreateApplication();
+        const std::shared_ptr<host::Map> map = application->GetMap();
+        Window window;
+        window.state.options.dblIgnoreDistance = 1000;
+        PlotCommand command(window.state, window.controls, factory, *application, *map, '.');
+        command.Run();
+        for (auto _ : state) {
+            if (publish)
+                window.state.lastFix = {};
+            command.Run();
+        }
+        if (window.solution.Text() == "No solution" || window.solution.Text().empty())
+            state.SkipWithError("the plot found no fix");
+        if (window.objectState.Text() !=
+            (publish ? "Object RDFFIX0 at new location." : "Object RDFFIX0 at same location."))
+            state.SkipWithError("unexpected object state");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+void BM_PlotRunEmbeddedPublishing(benchmark::State& state) { RunPlotEmbedded(state, true); }
+BENCHMARK(BM_PlotRunEmbeddedPublishing);
+
+void BM_PlotRunEmbeddedSameFix(benchmark::State& state) { RunPlotEmbedded(state, false); }
+BENCHMARK(BM_PlotRunEmbeddedSameFix);
 
 /// A status log of `characters` characters, each `piece`.
 std::string Log(const std::string& piece, std::size_t characters)

@@ -2,7 +2,6 @@
 
 #include "core/GeneralNumber.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,30 +10,59 @@ namespace tarvio {
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::uint64_t kByteLanes = 0x00FF00FF00FF00FFu;
+constexpr std::uint64_t kWordLanes = 0x0001000100010001u;
+/// Words of eight bytes summed in byte lanes before a lane could pass 255.
+constexpr std::size_t kWordsPerLaneSum = 255;
+/// Bytes that OffsetOfCharacter skips at once while the wanted character lies further on.
+constexpr std::size_t kBlock = 64;
 
 /// A UTF-8 continuation byte (10xxxxxx) belongs to the character before it.
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u; }
 
-/// The number of continuation bytes among eight bytes: bit 7 set and bit 6 clear.
-int ContinuationBytes(const char* bytes)
+/// One in the byte lane of every continuation byte (bit 7 set, bit 6 clear) of eight bytes.
+std::uint64_t ContinuationLanes(const char* bytes)
 {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    return std::popcount(word & ~(word << 1) & kHighBits);
+    return (word & ~(word << 1) & kHighBits) >> 7;
+}
+
+/// The sum of the eight byte lanes of lanes.
+std::size_t SumOfLanes(std::uint64_t lanes)
+{
+    const std::uint64_t pairs = (lanes & kByteLanes) + ((lanes >> 8) & kByteLanes);
+    return static_cast<std::size_t>((pairs * kWordLanes) >> 48);
+}
+
+/// The number of continuation bytes among the words * 8 bytes at bytes.
+std::size_t ContinuationBytes(const char* bytes, std::size_t words)
+{
+    std::size_t count = 0;
+    while (words > 0) {
+        const std::size_t chunk = words < kWordsPerLaneSum ? words : kWordsPerLaneSum;
+        std::uint64_t lanes = 0;
+        for (std::size_t i = 0; i < chunk; ++i)
+            lanes += ContinuationLanes(bytes + i * 8);
+        count += SumOfLanes(lanes);
+        bytes += chunk * 8;
+        words -= chunk;
+    }
+    return count;
 }
 
 /// The byte offset at which character number `index` (from 0) of a UTF-8 text starts; the
-/// text's size when it has no more characters. Eight bytes at a time, then byte by byte.
+/// text's size when it has no more characters. A block at a time, then byte by byte.
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t index)
 {
     std::size_t offset = 0;
     std::size_t seen = 0; // characters that start before offset
-    while (offset + 8 <= text.size()) {
-        const std::size_t starts = 8 - static_cast<std::size_t>(ContinuationBytes(text.data() + offset));
+    while (offset + kBlock <= text.size()) {
+        const std::size_t starts = kBlock - ContinuationBytes(text.data() + offset, kBlock / 8);
         if (seen + starts > index)
             break;
         seen += starts;
-        offset += 8;
+        offset += kBlock;
     }
     for (; offset < text.size(); ++offset) {
         if (!StartsCharacter(text[offset]))
@@ -50,11 +78,9 @@ std::size_t OffsetOfCharacter(std::string_view text, std::size_t index)
 
 std::size_t CharacterCount(std::string_view text)
 {
-    std::size_t continuations = 0;
-    std::size_t offset = 0;
-    for (; offset + 8 <= text.size(); offset += 8)
-        continuations += static_cast<std::size_t>(ContinuationBytes(text.data() + offset));
-    for (; offset < text.size(); ++offset)
+    const std::size_t words = text.size() / 8;
+    std::size_t continuations = ContinuationBytes(text.data(), words);
+    for (std::size_t offset = words * 8; offset < text.size(); ++offset)
         continuations += StartsCharacter(text[offset]) ? 0 : 1;
     return text.size() - continuations;
 }
