@@ -29,12 +29,6 @@ void EmbeddedHost::Load(const Scenario& scenario, std::unique_ptr<Transcript> tr
     Changed();
 }
 
-void EmbeddedHost::Record(const JsonLine& line)
-{
-    if (transcript_)
-        transcript_->Write(line);
-}
-
 void EmbeddedHost::Changed()
 {
     if (display_)
@@ -67,7 +61,7 @@ bool EmbeddedHost::StillAdvised(host::ApplicationEvents* sink) const
 
 void EmbeddedHost::RaiseDataAvailable()
 {
-    Record(JsonLine().Text("event", "DataAvailable"));
+    Record([&] { return JsonLine().Text("event", "DataAvailable"); });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->DataAvailable();
@@ -75,7 +69,13 @@ void EmbeddedHost::RaiseDataAvailable()
 
 void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, float value2)
 {
-    Record(JsonLine().Text("event", "NotifyBeacon").Text("text", text).Float("value1", value1).Float("value2", value2));
+    Record([&] {
+        return JsonLine()
+            .Text("event", "NotifyBeacon")
+            .Text("text", text)
+            .Float("value1", value1)
+            .Float("value2", value2);
+    });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->NotifyBeacon(text, value1, value2);
@@ -83,7 +83,7 @@ void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, floa
 
 void EmbeddedHost::RaiseUIView32IsClosing()
 {
-    Record(JsonLine().Text("event", "UIView32IsClosing"));
+    Record([&] { return JsonLine().Text("event", "UIView32IsClosing"); });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->UIView32IsClosing();
@@ -91,14 +91,14 @@ void EmbeddedHost::RaiseUIView32IsClosing()
 
 void EmbeddedHost::RaiseMapHasChanged()
 {
-    Record(JsonLine().Text("event", "MapHasChanged"));
+    Record([&] { return JsonLine().Text("event", "MapHasChanged"); });
     if (mapSink_)
         mapSink_->MapHasChanged();
 }
 
 void EmbeddedHost::RaiseMapRedrawn()
 {
-    Record(JsonLine().Text("event", "MapRedrawn"));
+    Record([&] { return JsonLine().Text("event", "MapRedrawn"); });
     if (mapSink_)
         mapSink_->MapRedrawn();
 }
@@ -134,18 +134,10 @@ void EmbeddedHost::StartScript()
 void EmbeddedHost::Apply(const ScriptEvent& event)
 {
     switch (event.kind) {
-    case ScriptEvent::Kind::MapRedrawn:
-        RaiseMapRedrawn();
-        break;
-    case ScriptEvent::Kind::MapHasChanged:
-        RaiseMapHasChanged();
-        break;
-    case ScriptEvent::Kind::DataAvailable:
-        RaiseDataAvailable();
-        break;
-    case ScriptEvent::Kind::NotifyBeacon:
-        RaiseNotifyBeacon(event.text, event.value1, event.value2);
-        break;
+    case ScriptEvent::Kind::MapRedrawn: RaiseMapRedrawn(); break;
+    case ScriptEvent::Kind::MapHasChanged: RaiseMapHasChanged(); break;
+    case ScriptEvent::Kind::DataAvailable: RaiseDataAvailable(); break;
+    case ScriptEvent::Kind::NotifyBeacon: RaiseNotifyBeacon(event.text, event.value1, event.value2); break;
     case ScriptEvent::Kind::UIView32IsClosing:
         closed_ = true;
         RaiseUIView32IsClosing();

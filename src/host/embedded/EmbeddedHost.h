@@ -37,8 +37,13 @@ public:
     World& GetWorld() { return world_; }
     const World& GetWorld() const { return world_; }
 
-    /// Writes line to the transcript, when there is one.
-    void Record(const JsonLine& line);
+    /// Writes the line that makeLine() returns (a JsonLine) to the transcript, when there is
+    /// one; without a transcript the line is not even made.
+    template <typename MakeLine> void Record(MakeLine&& makeLine)
+    {
+        if (transcript_)
+            transcript_->Write(makeLine());
+    }
 
     /// Shows the world from now on (nullptr: nothing shows it).
     void SetDisplay(MapDisplay* display) { display_ = display; }

@@ -7,20 +7,20 @@ namespace tarvio::embedded {
 void EmbeddedStationInfo::SetCallsign(const std::string& call)
 {
     call_ = call;
-    host_->Record(JsonLine().Text("op", "SetCallsign").Text("call", call));
+    host_->Record([&] { return JsonLine().Text("op", "SetCallsign").Text("call", call); });
 }
 
 void EmbeddedStationInfo::Fill(const HostStation* station) { data_ = station ? *station : HostStation{}; }
 
 std::string EmbeddedStationInfo::Text(const char* op, const std::string& text)
 {
-    host_->Record(JsonLine().Text("op", op).Text("result", text));
+    host_->Record([&] { return JsonLine().Text("op", op).Text("result", text); });
     return text;
 }
 
 float EmbeddedStationInfo::Number(const char* op, float value)
 {
-    host_->Record(JsonLine().Text("op", op).Float("result", value));
+    host_->Record([&] { return JsonLine().Text("op", op).Float("result", value); });
     return value;
 }
 

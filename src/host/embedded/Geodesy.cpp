@@ -7,8 +7,7 @@
 
 namespace tarvio::embedded {
 
-void GeodesicDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance,
-                                double& bearing)
+void GeodesicDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance, double& bearing)
 {
     double metres = 0;
     double azimuth1 = 0;

@@ -20,8 +20,8 @@ const QColor kGraticule(205, 200, 188);
 const QColor kGraticuleText(105, 100, 90);
 const QColor kStation(25, 60, 150);
 const QColor kObject(170, 30, 30);
-constexpr double kMinGridSpacing = 80;   // pixels between graticule lines at least
-constexpr int kMaxGridLines = 400;       // per direction, whatever the view
+constexpr double kMinGridSpacing = 80; // pixels between graticule lines at least
+constexpr int kMaxGridLines = 400;     // per direction, whatever the view
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kMetresPerMinute = 1852; // one minute of latitude
 
@@ -50,7 +50,7 @@ Qt::BrushStyle FillPattern(std::int16_t fillStyle)
 /// The graticule spacing, minutes of arc, for minutesPerPixel.
 double GridStep(double minutesPerPixel)
 {
-    static constexpr std::array<double, 19> kSteps{0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,   5,   10,
+    static constexpr std::array<double, 19> kSteps{0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,   2,    5,   10,
                                                    15,   30,   60,   120, 300, 600, 900, 1800, 3600};
     for (double step : kSteps)
         if (step / minutesPerPixel >= kMinGridSpacing)
@@ -147,9 +147,11 @@ void MapPainter::Paint(QPainter& painter, const World& world, const QSize& size,
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), kBackground);
     PaintGraticule(painter, view, size, offset);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Drawings are drawn sharp, as the host's own pen draws them (and many times faster).
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Drawing& drawing : world.Drawings())
         PaintDrawing(painter, view, drawing, offset, size);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     PaintStations(painter, world, offset);
     PaintObjects(painter, world, offset);
     PaintScaleBar(painter, view, size);
@@ -196,7 +198,7 @@ void MapPainter::PaintGraticule(QPainter& painter, const MapView& view, const QS
 void MapPainter::PaintDrawing(QPainter& painter, const MapView& view, const Drawing& drawing, QPointF offset,
                               const QSize& size)
 {
-    QPen pen(FromColourReference(drawing.colour), std::max<int>(1, drawing.width), Qt::SolidLine, Qt::RoundCap);
+    QPen pen(FromColourReference(drawing.colour), std::max<int>(1, drawing.width), Qt::SolidLine, Qt::FlatCap);
     painter.setPen(pen);
     const QPointF first(view.ToPixelX(drawing.x1) + offset.x(), view.ToPixelY(drawing.y1) + offset.y());
     if (!std::isfinite(first.x()) || !std::isfinite(first.y()))
@@ -225,8 +227,8 @@ void MapPainter::PaintDrawing(QPainter& painter, const MapView& view, const Draw
     if (!box.intersects(QRectF(QPointF(0, 0), QSizeF(size))))
         return;
     const Qt::BrushStyle pattern = FillPattern(drawing.fillStyle);
-    const QBrush fill = pattern == Qt::NoBrush ? QBrush(Qt::NoBrush)
-                                               : QBrush(FromColourReference(drawing.fillColour), pattern);
+    const QBrush fill =
+        pattern == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(FromColourReference(drawing.fillColour), pattern);
 
     const double start = std::fabs(drawing.start);
     const double end = std::fabs(drawing.end);
@@ -317,7 +319,8 @@ void MapPainter::PaintScaleBar(QPainter& painter, const MapView& view, const QSi
     painter.drawLine(left, left + QPointF(pixels, 0));
     painter.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
     painter.drawLine(left + QPointF(pixels, -4), left + QPointF(pixels, 4));
-    const QString text = length >= 1000 ? QStringLiteral("%1 km").arg(length / 1000) : QStringLiteral("%1 m").arg(length);
+    const QString text =
+        length >= 1000 ? QStringLiteral("%1 km").arg(length / 1000) : QStringLiteral("%1 m").arg(length);
     QFont font = painter.font();
     font.setPointSizeF(8);
     font.setBold(false);

@@ -8,9 +8,9 @@ namespace tarvio::embedded {
 
 namespace {
 
-constexpr double kMinLonSpan = 0.001;  // minutes of arc: about two metres
-constexpr double kMaxLonSpan = 21600;  // minutes of arc: all the way round
-constexpr double kMinCosine = 0.01;    // keeps true scale finite near the poles
+constexpr double kMinLonSpan = 0.001; // minutes of arc: about two metres
+constexpr double kMaxLonSpan = 21600; // minutes of arc: all the way round
+constexpr double kMinCosine = 0.01;   // keeps true scale finite near the poles
 
 double CosineOfLatitude(double latMinutes)
 {

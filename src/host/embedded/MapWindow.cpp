@@ -33,7 +33,8 @@ MapWindow::MapWindow(EmbeddedHost& host) : host_(host)
 
     const MapView& view = host_.GetWorld().View();
     shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
-    adjustSize();
+    // The map gets exactly the view's pixel size (adjustSize would cap it at 2/3 of the screen).
+    resize(sizeHint());
 }
 
 void MapWindow::WorldChanged()

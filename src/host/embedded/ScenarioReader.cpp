@@ -111,8 +111,7 @@ QJsonValue Required(const std::string& source, const Place& place, const QJsonOb
 MapView ReadMap(const std::string& source, const Place& place, const QJsonValue& value)
 {
     const QJsonObject object = AsObject(source, place, value);
-    CheckKeys(source, place, object,
-              {"pixel_width", "pixel_height", "west_lon", "south_lat", "lon_span", "lat_span"});
+    CheckKeys(source, place, object, {"pixel_width", "pixel_height", "west_lon", "south_lat", "lon_span", "lat_span"});
     const auto integer = [&](const char* key) {
         return static_cast<std::int16_t>(
             AsInteger(source, Member(place, key), Required(source, place, object, key), 1, 32767));
@@ -220,9 +219,9 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
         event.view = ReadMap(source, bodyPlace, body);
     }
     if (object.contains(QLatin1String("delay_ms")))
-        event.delayMs = static_cast<int>(AsInteger(source, Member(place, "delay_ms"),
-                                                   object.value(QLatin1String("delay_ms")), 0,
-                                                   std::numeric_limits<int>::max()));
+        event.delayMs =
+            static_cast<int>(AsInteger(source, Member(place, "delay_ms"), object.value(QLatin1String("delay_ms")), 0,
+                                       std::numeric_limits<int>::max()));
     return event;
 }
 
@@ -252,9 +251,9 @@ Scenario ParseScenario(const std::string& json, const std::string& source)
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &error);
     if (error.error != QJsonParseError::NoError)
-        throw host::HostError(source + " is not valid JSON: " +
-                              LineAndColumn(json, static_cast<std::size_t>(std::max(0, error.offset))) + ": " +
-                              error.errorString().toStdString());
+        throw host::HostError(
+            source + " is not valid JSON: " + LineAndColumn(json, static_cast<std::size_t>(std::max(0, error.offset))) +
+            ": " + error.errorString().toStdString());
     if (!document.isObject())
         Fail(source, {}, "expected an object");
 
@@ -283,8 +282,8 @@ Scenario ParseScenario(const std::string& json, const std::string& source)
     }
 
     if (top.contains(QLatin1String("create_object_result")))
-        scenario.createObjectResult = static_cast<std::int16_t>(AsInteger(
-            source, "create_object_result", top.value(QLatin1String("create_object_result")), -32768, 32767));
+        scenario.createObjectResult = static_cast<std::int16_t>(
+            AsInteger(source, "create_object_result", top.value(QLatin1String("create_object_result")), -32768, 32767));
 
     if (top.contains(QLatin1String("events"))) {
         const QJsonArray events = AsArray(source, "events", top.value(QLatin1String("events")));

@@ -31,9 +31,8 @@ std::vector<std::string> World::ObjectList() const
 void World::CreateObject(const HostObject& object)
 {
     const std::string name = object.Name();
-    const auto same = std::find_if(objects_.begin(), objects_.end(), [&](const HostObject& listed) {
-        return !name.empty() && listed.Name() == name;
-    });
+    const auto same = std::find_if(objects_.begin(), objects_.end(),
+                                   [&](const HostObject& listed) { return !name.empty() && listed.Name() == name; });
     if (same != objects_.end())
         *same = object;
     else

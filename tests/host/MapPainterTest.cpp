@@ -1,0 +1,134 @@
+// What the map shows: colour references, widths, circle radius in longitude minutes, fill styles.
+#include "host/embedded/MapPainter.h"
+#include "host/embedded/World.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gmock/gmock.h>
+
+namespace tarvio::test {
+namespace {
+
+using embedded::MapPainter;
+using embedded::World;
+
+class PaintedMap : public ::testing::Test {
+protected:
+    World world;
+    PaintedMap() { world.SetView({600, 400, 300, 3100, 60, 36}); } // kx = 0.1, ky = 0.09
+
+    QImage Paint()
+    {
+        QImage image(600, 400, QImage::Format_RGB32);
+        QPainter painter(&image);
+        MapPainter::Paint(painter, world, image.size());
+        return image;
+    }
+    static bool IsColour(QRgb pixel, int red, int green, int blue)
+    {
+        return std::abs(qRed(pixel) - red) < 40 && std::abs(qGreen(pixel) - green) < 40 &&
+               std::abs(qBlue(pixel) - blue) < 40;
+    }
+};
+
+TEST_F(PaintedMap, ColourReferencesAreBlueGreenRed)
+{
+    world.SetDrawWidth(3); // wide enough that the smoothed edges leave the centre pure
+    world.AddLine(310, 3130, 310, 3105, 255, 0);      // 0x0000FF: red
+    world.AddLine(330, 3130, 330, 3105, 0xFF0000, 0); // blue
+    world.AddLine(350, 3130, 350, 3105, 65280, 0);    // green
+    const QImage image = Paint();
+    EXPECT_TRUE(IsColour(image.pixel(100, 200), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.pixel(300, 200), 0, 0, 255));
+    EXPECT_TRUE(IsColour(image.pixel(500, 200), 0, 255, 0));
+}
+
+TEST_F(PaintedMap, TheDrawWidthIsInPixels)
+{
+    world.SetDrawWidth(4);
+    world.AddLine(320, 3130, 320, 3105, 0, 0); // a vertical line at x = 200
+    world.SetDrawWidth(1);
+    world.AddLine(340, 3130, 340, 3105, 0, 0); // at x = 400
+    const QImage image = Paint();
+    const auto darkAcross = [&](int centre) {
+        int count = 0;
+        for (int x = centre - 6; x <= centre + 6; ++x)
+            count += qGray(image.pixel(x, 200)) < 100 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GE(darkAcross(200), 3);
+    EXPECT_LE(darkAcross(200), 5);
+    EXPECT_LE(darkAcross(400), 2);
+    EXPECT_GE(darkAcross(400), 1);
+}
+
+TEST_F(PaintedMap, ACircleFrom0To2PiIsWholeWithItsRadiusInLongitudeMinutes)
+{
+    world.SetFillStyle(1);
+    world.SetDrawWidth(2);
+    world.AddCircle(330, 3118, 2.0f, 0, 0, 6.283186f, 1); // centre (300, 200), radius 20 pixels
+    const QImage image = Paint();
+    for (QPoint edge : {QPoint(320, 200), QPoint(280, 200), QPoint(300, 180), QPoint(300, 220)})
+        EXPECT_LT(qGray(image.pixel(edge)), 128) << edge.x() << "," << edge.y() << ": the whole outline";
+    EXPECT_GT(qGray(image.pixel(313, 200)), 200) << "no fill with style 1";
+    EXPECT_GT(qGray(image.pixel(327, 200)), 200) << "nothing beyond the radius";
+}
+
+TEST_F(PaintedMap, FillStyleTwoIsHorizontalHatchingInTheFillColour)
+{
+    world.SetFillStyle(2);
+    world.SetFillColour(16776960); // cyan
+    world.AddCircle(330, 3118, 4.0f, 0, 0, 6.283186f, 1); // radius 40 pixels
+    const QImage image = Paint();
+    int hatchedRows = 0;
+    int clearRows = 0;
+    for (int y = 170; y <= 230; ++y) {
+        const bool cyan = IsColour(image.pixel(300, y), 0, 255, 255);
+        if (cyan) {
+            ++hatchedRows;
+            for (int x = 285; x <= 315; ++x)
+                EXPECT_TRUE(IsColour(image.pixel(x, y), 0, 255, 255)) << x << "," << y << ": lines run across";
+        } else {
+            ++clearRows;
+        }
+    }
+    EXPECT_GT(hatchedRows, 3);
+    EXPECT_GT(clearRows, hatchedRows) << "hatching, not a solid fill";
+}
+
+TEST_F(PaintedMap, SolidFillCoversTheInside)
+{
+    world.SetFillStyle(0);
+    world.SetFillColour(255);
+    world.AddCircle(330, 3118, 4.0f, 0, 0, 6.283186f, 1);
+    const QImage image = Paint();
+    for (int y = 175; y <= 225; y += 5)
+        EXPECT_TRUE(IsColour(image.pixel(300, y), 255, 0, 0)) << y;
+}
+
+TEST_F(PaintedMap, StationsAreDotsWithTheirCallSigns)
+{
+    world.SetStation({"NOCALL1", 3118, 330, "", "", ""}); // at (300, 200)
+    const QImage before = Paint();
+    EXPECT_LT(qGray(before.pixel(300, 200)), 128) << "the dot";
+    int dark = 0;
+    for (int x = 308; x < 370; ++x)
+        for (int y = 190; y < 206; ++y)
+            dark += qGray(before.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 20) << "the call-sign beside it";
+}
+
+TEST(MapPainterTexts, PositionsAndGraticuleLabels)
+{
+    EXPECT_EQ(MapPainter::PositionText(3127.5, 307.25), QStringLiteral("52°07.500' N   005°07.250' E"));
+    EXPECT_EQ(MapPainter::PositionText(-2045.75, -4443), QStringLiteral("34°05.750' S   074°03.000' W"));
+    EXPECT_EQ(MapPainter::GraticuleLabel(2889.2, false, 1), QStringLiteral("48°09.2'N"));
+    EXPECT_EQ(MapPainter::GraticuleLabel(695.5, true, 1), QStringLiteral("11°35.5'E"));
+    EXPECT_EQ(MapPainter::GraticuleLabel(3120, false, 0), QStringLiteral("52°N"));
+    EXPECT_EQ(MapPainter::GraticuleLabel(3125, false, 0), QStringLiteral("52°05'N"));
+    EXPECT_EQ(MapPainter::GraticuleLabel(-59.999, true, 2), QStringLiteral("1°00.00'W")) << "rounding carries";
+}
+
+} // namespace
+} // namespace tarvio::test
