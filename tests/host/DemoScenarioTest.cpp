@@ -1,4 +1,4 @@
-// The built-in demo: its first plot must give a fix, from all three pairs, at the hidden transmitter.
+// The fox-hunt scenarios: their first plot must give a fix, from all three pairs, at the hidden transmitter.
 #include "HostTestSupport.h"
 
 #include "core/ChkIntersection.h"
@@ -7,6 +7,10 @@
 #include "host/embedded/Geodesy.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace tarvio::test {
 namespace {
@@ -49,31 +53,75 @@ TEST(DemoScenario, NoCallOneToThreeAreWithinOneKilometreAndPointAtTheTransmitter
     }
 }
 
-TEST(DemoScenario, TheFirstPlotGivesAFixFromAllThreePairsWithinTheDefaultIgnoreDistance)
+/// The fix of the first plot of the scenario in json, as the program computes it with the
+/// default ignore distance of 1 km.
+FixSolution FirstPlot(const std::string& json)
 {
-    HostUnderTest subject(embedded::DemoScenarioJson());
+    HostUnderTest subject(json);
     Stations stations;
     const char* calls[] = {"NOCALL1", "NOCALL2", "NOCALL3"};
     for (std::size_t i = 0; i < 3; ++i) {
         auto info = subject.StationInfo(calls[i]);
-        ASSERT_TRUE(subject.application->GetStationInfo(*info));
+        if (!subject.application->GetStationInfo(*info))
+            ADD_FAILURE() << calls[i] << " missing";
         stations[i] = {calls[i], info->Latitude(), info->Longitude(), ReportedBearing(info->InfoText3()), 0};
     }
     auto map = subject.application->GetMap();
     const IntersectionContext context{stations, *map, *subject.application, 1000.0};
     LastFix lastFix;
-    const FixSolution fix = SolveFix(stations, lastFix, [&](std::int16_t a, std::int16_t b, std::string& text,
-                                                            float& lon, float& lat) {
+    return SolveFix(stations, lastFix, [&](std::int16_t a, std::int16_t b, std::string& text, float& lon, float& lat) {
         return ChkIntersection(context, a, b, text, lon, lat);
     });
+}
 
-    ASSERT_EQ(fix.count, 3) << fix.pairs[0].text << " / " << fix.pairs[1].text << " / " << fix.pairs[2].text;
-    EXPECT_EQ(fix.contributors, "NOCALL1,NOCALL2,NOCALL3");
-    double distance = 0;
-    double bearing = 0;
-    embedded::GeodesicDistanceAndBearing(fix.latitude / 60.0, fix.longitude / 60.0, kTransmitterLat,
-                                         kTransmitterLon, distance, bearing);
-    EXPECT_LT(distance, 0.05) << "the fix lies within 50 m of the hidden transmitter";
+std::string ScenarioFile(const std::string& name)
+{
+    return (std::filesystem::path(TARVIO_TEST_DATA) / ".." / ".." / "scenarios" / name).string();
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FoxHuntScenarios, TheFirstPlotGivesAFixFromAllThreePairsAtTheHiddenTransmitter)
+{
+    struct Row {
+        std::string name;
+        std::string json;
+        double transmitterLat; // degrees
+        double transmitterLon; // degrees
+    };
+    const Row rows[] = {
+        {"the built-in demo", embedded::DemoScenarioJson(), kTransmitterLat, kTransmitterLon},
+        // West of Greenwich: negative longitudes all the way.
+        {"hyde-park.json", FileText(ScenarioFile("hyde-park.json")), 51.5058, -0.1660},
+    };
+    for (const auto& row : rows) {
+        const FixSolution fix = FirstPlot(row.json);
+        ASSERT_EQ(fix.count, 3) << row.name << ": " << fix.pairs[0].text << " / " << fix.pairs[1].text << " / "
+                                << fix.pairs[2].text;
+        EXPECT_EQ(fix.contributors, "NOCALL1,NOCALL2,NOCALL3") << row.name;
+        double distance = 0;
+        double bearing = 0;
+        embedded::GeodesicDistanceAndBearing(fix.latitude / 60.0, fix.longitude / 60.0, row.transmitterLat,
+                                             row.transmitterLon, distance, bearing);
+        EXPECT_LT(distance, 0.05) << row.name << ": the fix lies within 50 m of the hidden transmitter";
+    }
+}
+
+TEST(FoxHuntScenarios, TheExampleScenariosAreValidAndTheMunichOneIsTheDemo)
+{
+    const char* names[] = {"englischer-garten.json", "hyde-park.json", "unattended-run.json"};
+    for (const char* name : names)
+        EXPECT_NO_THROW(embedded::ReadScenarioFile(ScenarioFile(name))) << name;
+
+    const auto file = embedded::ReadScenarioFile(ScenarioFile("englischer-garten.json"));
+    const auto demo = embedded::ParseScenario(embedded::DemoScenarioJson(), embedded::kDemoScenarioSource);
+    EXPECT_EQ(file.view, demo.view);
+    EXPECT_EQ(file.stations, demo.stations);
+    EXPECT_EQ(file.objects, demo.objects);
 }
 
 } // namespace

@@ -147,13 +147,16 @@ void MapPainter::Paint(QPainter& painter, const World& world, const QSize& size,
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), kBackground);
     PaintGraticule(painter, view, size, offset);
-    // Drawings are drawn sharp, as the host's own pen draws them (and many times faster).
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const Drawing& drawing : world.Drawings())
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PaintObjects(painter, world, offset); // under the drawings: a fix marker shows over its object
+    // Lines are drawn sharp, as the host's own pen draws them (and many times faster than
+    // smoothed); circles are small and look better smoothed.
+    for (const Drawing& drawing : world.Drawings()) {
+        painter.setRenderHint(QPainter::Antialiasing, drawing.kind == Drawing::Kind::Circle);
         PaintDrawing(painter, view, drawing, offset, size);
+    }
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintStations(painter, world, offset);
-    PaintObjects(painter, world, offset);
     PaintScaleBar(painter, view, size);
     painter.restore();
 }
@@ -191,6 +194,8 @@ void MapPainter::PaintGraticule(QPainter& painter, const MapView& view, const QS
         const double y = view.ToPixelY(lat) + offset.y();
         painter.setPen(QPen(kGraticule, 1));
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
+        if (y < metrics.height() * 2 + 4)
+            continue; // the longitude labels' row
         PaintLabel(painter, QPointF(3, y - 3), GraticuleLabel(lat, false, LabelDecimals(latStep)), kGraticuleText);
     }
 }

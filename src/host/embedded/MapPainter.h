@@ -13,7 +13,7 @@ struct Drawing;
 struct MapView;
 
 /// Paints the embedded host's map: background, latitude/longitude graticule with labels, the
-/// drawings, the stations as dots with their call-signs, the placed objects with their names
+/// placed objects with their names, the drawings, the stations as dots with their call-signs
 /// and a scale bar.
 class MapPainter {
 public:

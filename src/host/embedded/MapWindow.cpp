@@ -29,7 +29,10 @@ MapWindow::MapWindow(EmbeddedHost& host) : host_(host)
     position_ = new QLabel(this);
     position_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(position_, 1);
-    connect(canvas_, &MapCanvas::pointerMoved, position_, &QLabel::setText);
+    const QString hint = QStringLiteral("Drag to move the map, turn the wheel to zoom");
+    position_->setText(hint);
+    connect(canvas_, &MapCanvas::pointerMoved, position_,
+            [this, hint](const QString& position) { position_->setText(position.isEmpty() ? hint : position); });
 
     const MapView& view = host_.GetWorld().View();
     shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
