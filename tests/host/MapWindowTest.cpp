@@ -169,6 +169,20 @@ TEST_F(HostMapWindow, AScriptedViewOfAnotherSizeResizesTheWindowWithoutAFurtherC
     EXPECT_EQ(View(), setMap.view);
 }
 
+TEST_F(HostMapWindow, AViewTooLargeToShowKeepsItsPixelSize)
+{
+    embedded::ScriptEvent setMap;
+    setMap.kind = embedded::ScriptEvent::Kind::SetMap;
+    setMap.view = {30000, 20000, 290, 3090, 3000, 1800};
+    Host().Apply(setMap);
+    const QSize shown(MapCanvas::kMaxShownPixels, MapCanvas::kMaxShownPixels);
+    ASSERT_TRUE(WaitUntil([&] { return canvas->size() == shown; }));
+    Settle();
+    EXPECT_THAT(sink.events, ElementsAre("MapRedrawn")) << "only the scripted change";
+    EXPECT_EQ(map->PixelWidth(), 30000);
+    EXPECT_EQ(map->PixelHeight(), 20000);
+}
+
 TEST_F(HostMapWindow, ClosingTheWindowIsTheHostClosing)
 {
     window->close();

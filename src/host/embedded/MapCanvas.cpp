@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvio::embedded {
@@ -29,15 +30,14 @@ MapCanvas::MapCanvas(EmbeddedHost& host, QWidget* parent) : QWidget(parent), hos
 QSize MapCanvas::sizeHint() const
 {
     const MapView& view = host_.GetWorld().View();
-    return {view.pixelWidth, view.pixelHeight};
+    return {std::min<int>(view.pixelWidth, kMaxShownPixels), std::min<int>(view.pixelHeight, kMaxShownPixels)};
 }
 
 void MapCanvas::CommitSize()
 {
     resizeSettle_.stop();
-    const MapView& view = host_.GetWorld().View();
-    if (width() != view.pixelWidth || height() != view.pixelHeight)
-        host_.ChangeView(view.Resized(width(), height()));
+    if (size() != sizeHint())
+        host_.ChangeView(host_.GetWorld().View().Resized(width(), height()));
 }
 
 void MapCanvas::paintEvent(QPaintEvent*)
@@ -97,8 +97,7 @@ void MapCanvas::wheelEvent(QWheelEvent* event)
 
 void MapCanvas::resizeEvent(QResizeEvent* event)
 {
-    const MapView& view = host_.GetWorld().View();
-    if (event->size() == QSize(view.pixelWidth, view.pixelHeight))
+    if (event->size() == sizeHint())
         resizeSettle_.stop();
     else
         resizeSettle_.start();

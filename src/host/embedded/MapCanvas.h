@@ -21,12 +21,16 @@ public:
     static constexpr int kResizeSettleMs = 150;
     /// Zoom factor of one wheel step.
     static constexpr double kZoomStep = 1.25;
+    /// Largest width and height the map is shown at, pixels. A scenario's view may be larger
+    /// (up to 32767 pixels); the map then shows its north-west part, and only a resize by hand
+    /// changes the view's pixel size.
+    static constexpr int kMaxShownPixels = 4096;
 
     explicit MapCanvas(EmbeddedHost& host, QWidget* parent = nullptr);
 
-    /// The view's pixel size.
+    /// The view's pixel size, at most kMaxShownPixels each way.
     QSize sizeHint() const override;
-    /// Makes the canvas's current size the view's pixel size now, if it differs.
+    /// Makes the canvas's current size the view's pixel size now, if it differs from sizeHint().
     void CommitSize();
 
 signals:

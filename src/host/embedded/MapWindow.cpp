@@ -53,7 +53,7 @@ void MapWindow::WorldChanged()
 
 void MapWindow::FitToView()
 {
-    const QSize missing = shownViewSize_ - canvas_->size();
+    const QSize missing = canvas_->sizeHint() - canvas_->size();
     if (!missing.isNull())
         resize(size() + missing);
 }

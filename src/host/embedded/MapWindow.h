@@ -33,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    /// Sizes the window so that the map gets the view's pixel size.
+    /// Sizes the window so that the map gets the view's pixel size (see MapCanvas::sizeHint).
     void FitToView();
 
     EmbeddedHost& host_;
