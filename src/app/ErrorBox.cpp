@@ -18,12 +18,11 @@ std::string ErrorBoxText(const std::string& strHelpPage, const std::string& mess
 void ReportError(const std::string& strTitle, const std::string& strHelpPage, const std::string& message)
 {
     const std::string title = strTitle + " Error message";
-    const std::string text = ErrorBoxText(strHelpPage, message);
-    // The same text on the error output, for whoever started the program from a terminal or a
-    // script; the box shows the line breaks as line feeds.
-    std::cerr << title << ": " << message << std::endl;
-    QString shown = QString::fromStdString(text);
+    // The box shows its line breaks as line feeds. The same title and text go to the error
+    // output, for whoever started the program from a terminal or a script.
+    QString shown = QString::fromStdString(ErrorBoxText(strHelpPage, message));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::cerr << title << "\n" << shown.toStdString() << std::endl;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), shown, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();

@@ -36,10 +36,11 @@ namespace tarvio {
 
 namespace {
 
-/// The heading font: the window's font at 8.25 points, bold.
+/// The heading font: the window's font at 8.25 points, bold, at its normal width.
 QFont HeadingFont(QFont font)
 {
     font.setBold(true);
+    font.setStretch(QFont::Unstretched);
     return font;
 }
 
@@ -64,9 +65,11 @@ MainWindow::MainWindow(std::string strTitle, ProgramPaths paths, HostMaker makeH
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAccessibleName(tr("Tarvio"));
 
-    // The window's standard font, as designed: 8.25 points.
+    // The window's standard font: 8.25 points, semi-condensed, so that a point text such as
+    // 48.09.15N, 011.35.53E fits its box as it does in the narrow fonts of the original design.
     QFont standard = font();
     standard.setPointSizeF(8.25);
+    standard.setStretch(QFont::SemiCondensed);
     setFont(standard);
 
     BuildMenus();
@@ -288,13 +291,14 @@ void MainWindow::ObtainHostMap()
 
 void MainWindow::MakeTopmost()
 {
-    // Changing the flags through the window handle keeps the window where it is, mapped and
-    // of the same size; setWindowFlags would hide it and create it anew. Raising it puts it
-    // above the windows opened before, also where no window manager keeps it on top.
+    // Raised first, above the windows opened before (the host's map), also where no window
+    // manager keeps it on top. Then the flags change through the window handle, which keeps
+    // the window where it is, mapped and of the same size; setWindowFlags would hide it and
+    // create it anew.
+    raise();
     overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     if (QWindow* window = windowHandle())
         window->setFlags(windowFlags());
-    raise();
 }
 
 void MainWindow::FillCallSigns()
