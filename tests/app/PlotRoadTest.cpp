@@ -220,7 +220,7 @@ TEST_F(PlotRoadTest, FirstRunDrawsMarksAndPublishes)
         EXPECT_EQ(F(circles[i], "radius"), 0.8f);
         EXPECT_EQ(circles[i].value("colour").toInt(), 0);
         EXPECT_EQ(circles[i].value("start").toDouble(), 0.0);
-        EXPECT_EQ(circles[i].value("end").toDouble(), static_cast<double>(6.283186f));
+        EXPECT_EQ(static_cast<float>(circles[i].value("end").toDouble()), 6.283186f);
         EXPECT_EQ(circles[i].value("aspect").toDouble(), 1.0);
     }
     EXPECT_EQ(F(circles[3], "x"), state.lastFix.longitude);

@@ -49,6 +49,14 @@ TEST(JsonLine, NumbersInTheShortestFormThatReadsBack)
         EXPECT_EQ(std::stof(JsonLine::Number(value)), value) << "reads back to the same single";
 }
 
+TEST(JsonLine, AWidenedSingleIsWrittenAsTheSingle)
+{
+    EXPECT_EQ(JsonLine().WidenedSingle("end", static_cast<double>(6.283186f)).Str(), R"({"end":6.283186})");
+    EXPECT_EQ(JsonLine().WidenedSingle("end", 6.283185307179586).Str(), R"({"end":6.283185307179586})")
+        << "a double that no single holds keeps its digits";
+    EXPECT_EQ(JsonLine().WidenedSingle("aspect", 1.0).Str(), R"({"aspect":1})");
+}
+
 TEST(JsonLine, StringsAreEscapedSoEveryLineStaysValidJson)
 {
     const std::pair<std::string, std::string> rows[] = {

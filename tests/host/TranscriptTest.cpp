@@ -67,7 +67,7 @@ TEST_F(TranscriptLines, MapOperations)
                             R"({"op":"DrawLine","x1":307.25,"y1":3127.5,"x2":3119.7,"y2":0.1,"colour":65280,"option":0})",
                             R"({"op":"SetFillStyle","style":2})", R"({"op":"SetFillColour","colour":16776960})",
                             // The end angle arrives as the double nearest the single 6.283186.
-                            R"({"op":"DrawCircle","x":315,"y":609,"radius":0.8,"colour":0,"start":0,"end":6.283185958862305,"aspect":1})"));
+                            R"({"op":"DrawCircle","x":315,"y":609,"radius":0.8,"colour":0,"start":0,"end":6.283186,"aspect":1})"));
 }
 
 TEST_F(TranscriptLines, ObjectOperations)

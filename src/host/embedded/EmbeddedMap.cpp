@@ -84,9 +84,9 @@ void EmbeddedMap::DrawCircle(float x, float y, float radius, std::int32_t colour
             .Float("y", y)
             .Float("radius", radius)
             .Int("colour", colour)
-            .Double("start", start)
-            .Double("end", end)
-            .Double("aspect", aspect);
+            .WidenedSingle("start", start)
+            .WidenedSingle("end", end)
+            .WidenedSingle("aspect", aspect);
     });
     host_->Changed();
 }

@@ -130,4 +130,10 @@ JsonLine& JsonLine::Int(std::string_view key, std::int64_t value) { return Raw(k
 JsonLine& JsonLine::Float(std::string_view key, float value) { return Raw(key, Number(value)); }
 JsonLine& JsonLine::Double(std::string_view key, double value) { return Raw(key, Number(value)); }
 
+JsonLine& JsonLine::WidenedSingle(std::string_view key, double value)
+{
+    const float single = static_cast<float>(value);
+    return static_cast<double>(single) == value ? Float(key, single) : Double(key, value);
+}
+
 } // namespace tarvio::embedded

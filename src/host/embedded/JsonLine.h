@@ -18,6 +18,9 @@ public:
     JsonLine& Int(std::string_view key, std::int64_t value);
     JsonLine& Float(std::string_view key, float value);
     JsonLine& Double(std::string_view key, double value);
+    /// A double that holds a single's value exactly (a single handed over as a double) is
+    /// written as that single, e.g. 6.283186; any other double as a double.
+    JsonLine& WidenedSingle(std::string_view key, double value);
 
     /// The object, "{...}", without a line break.
     std::string Str() const { return "{" + fields_ + "}"; }
