@@ -1,6 +1,7 @@
 #include "CallSignEdit.h"
 
 #include "CallSignKeyRule.h"
+#include "CallSignValidator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,15 +41,14 @@ std::optional<std::int16_t> TypedCode(const QKeyEvent& event)
 
 } // namespace
 
-CallSignEdit::CallSignEdit(int maxTyped, QWidget* parent) : QLineEdit(parent), maxTyped_(maxTyped)
+CallSignEdit::CallSignEdit(int maxLength, QWidget* parent) : QLineEdit(parent)
 {
-    // Every character must come through the key rule: no input method may commit text past it.
+    // Every typed character must come through the key rule: no input method may commit text
+    // past it.
     setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-bool CallSignEdit::TypingLimitReached() const
-{
-    return text().size() - selectedText().size() >= maxTyped_;
+    // The length limit of the box; unlike setMaxLength it leaves longer texts set by the
+    // program whole.
+    setValidator(new CallSignValidator(*this, maxLength));
 }
 
 void CallSignEdit::keyPressEvent(QKeyEvent* event)
@@ -80,9 +80,8 @@ void CallSignEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (isReadOnly() || TypingLimitReached())
-        return;
-    insert(QString(QChar(static_cast<char16_t>(intKey))));
+    if (!isReadOnly())
+        insert(QString(QChar(static_cast<char16_t>(intKey))));
 }
 
 } // namespace tarvio

@@ -7,16 +7,16 @@
 namespace tarvio {
 
 /// A call-sign box: a one-line text box under the call-sign key rule. Typed letters become
-/// capitals; capitals, digits, "-", "." and Backspace get in, at most maxTyped characters by
-/// typing; every other typed character (blanks, punctuation, accented letters, the control
-/// characters of Ctrl+C, Ctrl+V, Ctrl+X ...) is refused with the system beep; Enter runs the
-/// plot command inside the key event. Keys that type no character (arrows, Home, End, Delete,
-/// Tab) work as usual, and text set by the program is taken as it is.
+/// capitals; capitals, digits, "-", "." and Backspace get in; every other typed character
+/// (blanks, punctuation, accented letters, the control characters of Ctrl+C, Ctrl+V, Ctrl+X ...)
+/// is refused with the system beep; Enter runs the plot command inside the key event. Keys that type no character (arrows, Home, End, Delete,
+/// Tab) work as usual, and text set by the program is taken as it is. Typing, pasting and
+/// dropping bring the text to at most maxLength characters.
 class CallSignEdit final : public QLineEdit {
     Q_OBJECT
 public:
-    /// maxTyped: characters, the most that typing may bring into the box.
-    explicit CallSignEdit(int maxTyped, QWidget* parent = nullptr);
+    /// maxLength: characters, the most that the user may bring into the box.
+    explicit CallSignEdit(int maxLength, QWidget* parent = nullptr);
 
     /// The command that Enter runs (the plot command).
     void setEnterCommand(std::function<void()> command) { enterCommand_ = std::move(command); }
@@ -27,10 +27,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    /// Whether one more typed character would pass the typing limit.
-    bool TypingLimitReached() const;
-
-    int maxTyped_;
     std::function<void()> enterCommand_;
     std::function<void()> beep_;
 };

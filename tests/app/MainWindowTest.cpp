@@ -321,6 +321,33 @@ TEST_F(MainWindowTest, CopyPasteAndCutKeysAreRefusedWithABeep)
     EXPECT_EQ(beeps, 3);
 }
 
+TEST_F(MainWindowTest, NineCharactersAtMostByTypingOrPastingButProgramTextsStayWhole)
+{
+    Start();
+    QLineEdit* box = CallSign(1);
+    // A paste through the context menu is not filtered by the key rule, but the box's length
+    // limit holds.
+    box->setText(QStringLiteral("DL1"));
+    box->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("abc/defghij"));
+    box->paste();
+    EXPECT_EQ(box->text(), QStringLiteral("DL1"));
+    QApplication::clipboard()->setText(QStringLiteral("abc/de"));
+    box->paste();
+    EXPECT_EQ(box->text(), QStringLiteral("DL1abc/de"));
+
+    // A stored call-sign longer than the limit is shown whole; it can be shortened, not lengthened.
+    window_->findChild<QLineEdit*>("txtCallSign1")->setText(QStringLiteral("VERYLONGCALL"));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_EQ(box->text(), QStringLiteral("VERYLONGCALL"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("VERYLONGCAL"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_K);
+    EXPECT_EQ(box->text(), QStringLiteral("K"));
+}
+
 TEST_F(MainWindowTest, EnterPlotsWithTheBoxTextsAsTheyAre)
 {
     Start();
