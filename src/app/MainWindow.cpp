@@ -63,7 +63,6 @@ MainWindow::MainWindow(std::string strTitle, ProgramPaths paths, HostMaker makeH
     // A fixed single border: a minimize button, no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setAccessibleName(tr("Tarvio"));
 
     // The window's standard font: 8.25 points, semi-condensed, so that a point text such as
     // 48.09.15N, 011.35.53E fits its box as it does in the narrow fonts of the original design.

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -116,6 +117,25 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirTextsAndNames)
     }
     EXPECT_EQ(Child<QLineEdit>("TxtSol20")->accessibleName(), QStringLiteral("Intersection 3-1"));
     EXPECT_TRUE(Child<QLabel>("LblObject")->wordWrap());
+}
+
+TEST_F(MainWindowTest, ScreenReadersGetTheWindowTitleAndEachBoxByNameWithItsText)
+{
+    Start();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name).toStdString(), ProgramTitle());
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(CallSign(2));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Call-sign 2"));
+    EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("NOCALL2"));
+    QAccessibleInterface* bearing = QAccessible::queryAccessibleInterface(Child<QLineEdit>("txtDF1"));
+    ASSERT_NE(bearing, nullptr);
+    EXPECT_EQ(bearing->text(QAccessible::Name), QStringLiteral("Bearing 1"));
+    EXPECT_EQ(bearing->text(QAccessible::Value), QStringLiteral("45 deg +/-10"));
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(Child<QLabel>("Label3"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("Intersection points"));
 }
 
 TEST_F(MainWindowTest, FixedSizeWindowWithMinimizeButtonButNoMaximizeButton)
