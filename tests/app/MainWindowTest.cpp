@@ -483,6 +483,19 @@ TEST_F(MainWindowTest, RememberedPositionFollowsResizeAndRestoreButNotMinimize)
     EXPECT_EQ(Ini("TOP"), "900");
 }
 
+TEST_F(MainWindowTest, PositionsBeyondTheSixteenBitRangeAreStoredAtTheNearestLimit)
+{
+    Start();
+    window_->move(3000, -2500); // 45000 and -37500 twips: a very wide desktop
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(Ini("LEFT"), "32767");
+    EXPECT_EQ(Ini("TOP"), "-32768");
+    window_->move(-40, 1000);
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(Ini("LEFT"), "-600");
+    EXPECT_EQ(Ini("TOP"), "15000");
+}
+
 TEST_F(MainWindowTest, HelpOpensAndClosesTheHelpBrowser)
 {
     Start();
