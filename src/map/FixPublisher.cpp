@@ -16,11 +16,25 @@ constexpr char kFixSymbolTable = '\\';
 constexpr char kFixSymbolCode = '/';
 constexpr std::int16_t kFixValue = -32768;
 
+/// The number of bytes of the first character of a UTF-8 text (0 for an empty text): the lead
+/// byte and the continuation bytes (10xxxxxx) that follow it.
+std::size_t FirstCharacterBytes(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    std::size_t bytes = 1;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0u) == 0x80u)
+        ++bytes;
+    return bytes;
+}
+
 bool InUse(const std::vector<std::string>& objectList, const std::string& name)
 {
     for (std::size_t i = 1; i < objectList.size(); ++i) {
         const std::string& element = objectList[i];
-        if (element.size() > name.size() && element.compare(1, name.size(), name) == 0)
+        const std::size_t nameStart = FirstCharacterBytes(element);
+        if (nameStart > 0 && element.size() >= nameStart + name.size() &&
+            element.compare(nameStart, name.size(), name) == 0)
             return true;
     }
     return false;

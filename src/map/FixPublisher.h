@@ -13,9 +13,9 @@ class HostFactory;
 
 /// The first of RDFFIX0 .. RDFFIX99 that no object of the host's list uses, or an empty text
 /// when all are in use. objectList: the host's object list; element 0 is no object, and in
-/// every other element the name begins at the second character. A name is in use when the
-/// element's piece of the name's length from its second character equals the name, so a
-/// listed RDFFIX10 also blocks RDFFIX1.
+/// every other element the name begins at the second character (a character, not a byte: the
+/// texts are UTF-8). A name is in use when the element's piece of the name's length from its
+/// second character equals the name, so a listed RDFFIX10 also blocks RDFFIX1.
 std::string FreeFixName(const std::vector<std::string>& objectList);
 
 /// Publishes the fix as an APRS object through the host, replacing the object published
