@@ -68,12 +68,10 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
                                                  "TARVIO using " + solution.contributors);
         controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
                                              : FixPublisher::kNoFreeName);
-    } else if (state.strFixName.empty()) {
-        // The fix stays where no object could be placed: there is no object to speak of.
-        controls.objectState->SetText(FixPublisher::kNoFreeName);
-    } else {
+    } else if (!state.strFixName.empty()) {
         controls.objectState->SetText("Object " + state.strFixName + " at same location.");
     }
+    // A fix that stays where no object could be placed keeps the label's word on that.
 
     drawer.DrawMarker(solution.longitude, solution.latitude);
     controls.solution->SetText(PointText(solution.latitude, solution.longitude));

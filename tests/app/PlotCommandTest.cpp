@@ -247,6 +247,21 @@ TEST_F(PlotCommandTest, NoFreeObjectNameIsNeverReportedAsPlaced)
     EXPECT_TRUE(world.CallsStartingWith("RemoveObject").empty());
 }
 
+TEST_F(PlotCommandTest, FirstFixExactlyAtTheLastFixOfZeroPublishesNothing)
+{
+    // NOCALL1 looks east along the equator, NOCALL2 north along the prime meridian: they meet
+    // at latitude 0, longitude 0, which is where the last fix starts.
+    world.stations["NOCALL1"] = {"", "", "%090%000", 0, -30};
+    world.stations["NOCALL2"] = {"", "", "%000%000", -30, 0};
+    world.stations.erase("NOCALL3");
+    Run();
+    EXPECT_EQ(Texts(pairs), "00.00.00N, 000.00.00E | no data | no data");
+    EXPECT_EQ(solution.Text(), "00.00.00N, 000.00.00E");
+    EXPECT_TRUE(world.CallsStartingWith("RemoveObject").empty());
+    EXPECT_TRUE(world.CallsStartingWith("CreateObject").empty());
+    EXPECT_EQ(objectState.Text(), "-") << "no object was ever placed: the label claims none";
+}
+
 TEST_F(PlotCommandTest, EachRunStartsFromTheCallSignBoxes)
 {
     Run();

@@ -197,13 +197,18 @@ TEST_F(MapDrawerTest, MarkerIsACyanCircleOfEightPixels)
     drawer.DrawMarker(315, 609);
     const std::vector<std::string> expected = {
         "SetDrawWidth 3", "SetFillStyle 2", "SetFillColour 16776960",
+        "LonSpan", "PixelWidth", // the radius is 8 pixels of the map's current x scale
         // radius 0.8 minutes; the end angle is the single 6.283186 widened to a double
         "DrawCircle 315 609 0.800000012 0 0 6.28318596 1"};
-    std::vector<std::string> styleAndDrawing;
-    for (const auto& call : world.calls)
-        if (call.rfind("Set", 0) == 0 || call.rfind("Draw", 0) == 0)
-            styleAndDrawing.push_back(call);
-    EXPECT_EQ(styleAndDrawing, expected);
+    EXPECT_EQ(world.calls, expected);
+}
+
+TEST_F(MapDrawerTest, BearingReadsTheMapBeforeEachLineGetsItsDrawWidth)
+{
+    Bearing(3000, 330, 90, 0);
+    const std::vector<std::string> expected = {"PixelWidth", "PixelHeight", "LonSpan", "LatSpan", "WestLon",
+                                               "SetDrawWidth 3", "DrawLine 330 3000 402.100006 3000 0 0"};
+    EXPECT_EQ(world.calls, expected);
 }
 
 TEST_F(MapDrawerTest, MarkerOnAMapWithoutWidthDrawsNoCircle)
