@@ -45,11 +45,12 @@ protected:
     RecordingSink sink;
     MapWindow* window = nullptr;
     MapCanvas* canvas = nullptr;
+    std::string scenario = kSmallScenario;
 
     void SetUp() override
     {
         const std::string ini = folder.filePath("tarvio.ini").toStdString();
-        WriteFile(folder, "small.json", kSmallScenario);
+        WriteFile(folder, "small.json", scenario);
         settings::WriteIniValue(ini, "HOST", "Scenario", "small.json");
         factory = embedded::MakeEmbeddedHost(ini, folder.path().toStdString());
         application = factory->CreateApplication();
@@ -181,6 +182,44 @@ TEST_F(HostMapWindow, AViewTooLargeToShowKeepsItsPixelSize)
     EXPECT_THAT(sink.events, ElementsAre("MapRedrawn")) << "only the scripted change";
     EXPECT_EQ(map->PixelWidth(), 30000);
     EXPECT_EQ(map->PixelHeight(), 20000);
+}
+
+TEST_F(HostMapWindow, AScriptedViewSmallerThanTheWindowCanBeIsNoFurtherChange)
+{
+    // The tool bar and the status bar keep the window wider than a few pixels: the map area
+    // stays wider than the view, which is no resize by hand.
+    embedded::ScriptEvent setMap;
+    setMap.kind = embedded::ScriptEvent::Kind::SetMap;
+    setMap.view = {12, 5, 290, 3090, 1.2f, 0.5f};
+    Host().Apply(setMap);
+    Settle();
+    Settle();
+    EXPECT_THAT(sink.events, ElementsAre("MapRedrawn")) << "only the scripted change";
+    EXPECT_EQ(View(), setMap.view);
+    EXPECT_EQ(canvas->ShownSize(), canvas->size());
+
+    // A resize by hand still counts.
+    window->resize(window->size() + QSize(100, 80));
+    ASSERT_TRUE(WaitUntil([&] { return sink.events.size() == 2; }));
+    EXPECT_EQ(QSize(View().pixelWidth, View().pixelHeight), canvas->size());
+}
+
+/// The map window of a scenario whose view is smaller than the window can make its map area.
+class TinyHostMapWindow : public HostMapWindow {
+protected:
+    TinyHostMapWindow()
+    {
+        scenario = R"({"map": {"pixel_width": 10, "pixel_height": 1, "west_lon": 300, "south_lat": 3100,
+                               "lon_span": 1, "lat_span": 0.1}})";
+    }
+};
+
+TEST_F(TinyHostMapWindow, TheFirstShowIsNoChangeAndKeepsTheScenarioView)
+{
+    EXPECT_TRUE(sink.events.empty());
+    EXPECT_EQ(map->PixelWidth(), 10);
+    EXPECT_EQ(map->PixelHeight(), 1);
+    EXPECT_GT(canvas->width(), 10) << "the window is wider than the view; else this test shows nothing";
 }
 
 TEST_F(HostMapWindow, ClosingTheWindowIsTheHostClosing)

@@ -20,7 +20,7 @@ constexpr int kWheelStep = 120; // eighths of a degree: one notch of a common wh
 MapCanvas::MapCanvas(EmbeddedHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setMouseTracking(true);
-    setMinimumSize(16, 16);
+    setMinimumSize(1, 1);
     setCursor(Qt::OpenHandCursor);
     resizeSettle_.setSingleShot(true);
     resizeSettle_.setInterval(kResizeSettleMs);
@@ -33,17 +33,31 @@ QSize MapCanvas::sizeHint() const
     return {std::min<int>(view.pixelWidth, kMaxShownPixels), std::min<int>(view.pixelHeight, kMaxShownPixels)};
 }
 
+QSize MapCanvas::ShownSize() const
+{
+    // The canvas fills the window but for its tool bar and status bar, so the smallest window
+    // gives the smallest canvas.
+    const QWidget* frame = window();
+    const QSize chrome = frame == this ? QSize(0, 0) : frame->size() - size();
+    const QSize least = frame->minimumSizeHint().expandedTo(frame->minimumSize()) - chrome;
+    return sizeHint().expandedTo(least).expandedTo(minimumSize());
+}
+
 void MapCanvas::CommitSize()
 {
     resizeSettle_.stop();
-    if (size() != sizeHint())
+    if (size() != ShownSize())
         host_.ChangeView(host_.GetWorld().View().Resized(width(), height()));
 }
 
 void MapCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    MapPainter::Paint(painter, host_.GetWorld(), size(), dragOffset_);
+    const QSize map = size().boundedTo(sizeHint());
+    if (map != size())
+        painter.fillRect(rect(), palette().color(QPalette::Mid));
+    painter.setClipRect(QRect(QPoint(0, 0), map));
+    MapPainter::Paint(painter, host_.GetWorld(), map, dragOffset_);
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event)
@@ -97,7 +111,7 @@ void MapCanvas::wheelEvent(QWheelEvent* event)
 
 void MapCanvas::resizeEvent(QResizeEvent* event)
 {
-    if (event->size() == sizeHint())
+    if (event->size() == ShownSize())
         resizeSettle_.stop();
     else
         resizeSettle_.start();

@@ -12,7 +12,8 @@ class EmbeddedHost;
 /// The map area of the host's map window. Dragging pans, the wheel zooms about the pointer and
 /// resizing changes the map's pixel size; each finished change is one change of the host's view
 /// (drawings cleared, MapRedrawn raised). A drag counts when the button is released; a resize
-/// once the size has stayed put for kResizeSettleMs.
+/// once the size has stayed put for kResizeSettleMs. A view smaller than the window can make its
+/// map area is shown in the area's top-left corner, the rest left blank; that is no change either.
 class MapCanvas final : public QWidget {
     Q_OBJECT
 
@@ -30,7 +31,10 @@ public:
 
     /// The view's pixel size, at most kMaxShownPixels each way.
     QSize sizeHint() const override;
-    /// Makes the canvas's current size the view's pixel size now, if it differs from sizeHint().
+    /// The size (pixels) at which the canvas shows the view as it is: sizeHint(), but no smaller
+    /// than the window lets its map area be (its tool bar and status bar need some width).
+    QSize ShownSize() const;
+    /// Makes the canvas's current size the view's pixel size now, if it differs from ShownSize().
     void CommitSize();
 
 signals:
