@@ -8,10 +8,11 @@ namespace tarvio {
 
 /// A call-sign box: a one-line text box under the call-sign key rule. Typed letters become
 /// capitals; capitals, digits, "-", "." and Backspace get in; every other typed character
-/// (blanks, punctuation, accented letters, the control characters of Ctrl+C, Ctrl+V, Ctrl+X ...)
-/// is refused with the system beep; Enter runs the plot command inside the key event. Keys that type no character (arrows, Home, End, Delete,
-/// Tab) work as usual, and text set by the program is taken as it is. Typing, pasting and
-/// dropping bring the text to at most maxLength characters.
+/// (blanks, punctuation, accented letters, characters beyond the first 65536, the control
+/// characters of Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Enter ...) is refused with the system beep; Enter
+/// runs the plot command inside the key event. Keys that type no character (arrows, Home, End,
+/// Delete, Tab) work as usual, Alt combinations type nothing, and text set by the program is
+/// taken as it is. Typing, pasting and dropping bring the text to at most maxLength characters.
 class CallSignEdit final : public QLineEdit {
     Q_OBJECT
 public:

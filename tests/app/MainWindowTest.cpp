@@ -114,6 +114,10 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirTextsAndNames)
             EXPECT_EQ(widget->accessibleName().toStdString(), place.accessibleName) << place.name;
         }
         EXPECT_EQ(widget->font().bold(), place.bold) << place.name;
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), 8.25) << place.name;
+        if (place.bold) {
+            EXPECT_EQ(widget->font().family(), QStringLiteral("MS Sans Serif")) << place.name;
+        }
     }
     EXPECT_EQ(Child<QLineEdit>("TxtSol20")->accessibleName(), QStringLiteral("Intersection 3-1"));
     EXPECT_TRUE(Child<QLabel>("LblObject")->wordWrap());
@@ -310,6 +314,11 @@ TEST_F(MainWindowTest, KeyRuleOfTheCallSignBoxes)
         {"DL1", Qt::Key_Escape, Qt::NoModifier, "\x1b", "DL1", 1, "Escape types a refused control code"},
         {"DL1", Qt::Key_Left, Qt::NoModifier, "", "DL1", 0, "a key that types nothing passes quietly"},
         {"ABCDEFGHI", Qt::Key_J, Qt::NoModifier, "j", "ABCDEFGHI", 0, "at most 9 characters are typed"},
+        {"DL1", Qt::Key_Q, Qt::AltModifier, "q", "DL1", 0, "an Alt combination types nothing, not even q"},
+        {"DL1", Qt::Key_unknown, Qt::NoModifier, "\xf0\x9f\x98\x80", "DL1", 2,
+         "a character beyond the first 65536 arrives as two halves, each refused"},
+        {"DL1", Qt::Key_unknown, Qt::NoModifier, "ab", "DL1AB", 0, "each character of a key's text is a key press"},
+        {"DL1", Qt::Key_Return, Qt::ControlModifier, "\r", "DL1", 1, "Ctrl+Enter types a line feed: refused"},
     };
     for (const KeyCase& c : cases) {
         QLineEdit* box = CallSign(2);
@@ -323,6 +332,7 @@ TEST_F(MainWindowTest, KeyRuleOfTheCallSignBoxes)
         EXPECT_EQ(box->text().toStdString(), c.after) << c.guards;
         EXPECT_EQ(beeps, c.beeps) << c.guards;
     }
+    EXPECT_EQ(Lookups().size(), 3u) << "only start-up looked stations up: no key of the table plots";
 }
 
 TEST_F(MainWindowTest, CopyPasteAndCutKeysAreRefusedWithABeep)
