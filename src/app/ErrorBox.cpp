@@ -25,6 +25,8 @@ void ReportError(const std::string& strTitle, const std::string& strHelpPage, co
     std::cerr << title << "\n" << shown.toStdString() << std::endl;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), shown, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("errorBox"));
+    // The text is shown as it is, also where a path holds characters that look like markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     std::_Exit(EXIT_FAILURE);
 }

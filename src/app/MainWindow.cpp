@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -36,9 +37,12 @@ namespace tarvio {
 
 namespace {
 
-/// The heading font: the window's font at 8.25 points, bold, at its normal width.
+/// The heading font: "MS Sans Serif", 8.25 points, bold, at its normal width. Where that
+/// family is not installed the window's own family stands in for it.
 QFont HeadingFont(QFont font)
 {
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QFontInfo(font).family()});
+    font.setPointSizeF(8.25);
     font.setBold(true);
     font.setStretch(QFont::Unstretched);
     return font;

@@ -24,10 +24,10 @@ int main(int argc, char** argv)
     // with the main window all the same.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const std::string strTitle = tarvio::ProgramTitle();
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     const tarvio::ProgramPaths paths = tarvio::MakeProgramPaths(
         QCoreApplication::applicationDirPath().toStdString(), executable.completeBaseName().toStdString());
-    const std::string strTitle = tarvio::ProgramTitle();
 
     tarvio::SingleInstance instance(tarvio::SingleInstance::SocketNameForUser());
     tarvio::MainWindow window(strTitle, paths,
