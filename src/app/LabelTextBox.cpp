@@ -4,6 +4,11 @@
 
 namespace tarvio {
 
+LabelTextBox::LabelTextBox(QLabel& label) : label_(label)
+{
+    label_.setAccessibleDescription(label_.text());
+}
+
 std::string LabelTextBox::Text() const
 {
     return label_.text().toStdString();
@@ -11,12 +16,18 @@ std::string LabelTextBox::Text() const
 
 void LabelTextBox::SetText(const std::string& text)
 {
-    label_.setText(QString::fromStdString(text));
+    Show(QString::fromStdString(text));
 }
 
 void LabelTextBox::Append(const std::string& text)
 {
-    label_.setText(label_.text() + QString::fromStdString(text));
+    Show(label_.text() + QString::fromStdString(text));
+}
+
+void LabelTextBox::Show(const QString& text)
+{
+    label_.setText(text);
+    label_.setAccessibleDescription(text);
 }
 
 } // namespace tarvio

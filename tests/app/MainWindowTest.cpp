@@ -140,6 +140,18 @@ TEST_F(MainWindowTest, ScreenReadersGetTheWindowTitleAndEachBoxByNameWithItsText
     QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(Child<QLabel>("Label3"));
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("Intersection points"));
+
+    // The object state is a caption with a name of its own: its text reaches the screen reader
+    // as the description, also after the plot has changed it.
+    QLabel* objectState = Child<QLabel>("LblObject");
+    QAccessibleInterface* state = QAccessible::queryAccessibleInterface(objectState);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->text(QAccessible::Name), QStringLiteral("Object state"));
+    EXPECT_EQ(state->text(QAccessible::Description), QStringLiteral("-"));
+    Items("mnuIgnoreDistance")[5]->trigger(); // 200 km: the fix of stations 1 and 2 counts
+    Action("mnuPlot")->trigger();
+    ASSERT_NE(objectState->text(), QStringLiteral("-"));
+    EXPECT_EQ(state->text(QAccessible::Description), objectState->text());
 }
 
 TEST_F(MainWindowTest, FixedSizeWindowWithMinimizeButtonButNoMaximizeButton)
