@@ -57,6 +57,35 @@ TEST(MapView, ResizeKeepsScaleAndNorthWestCorner)
     EXPECT_EQ(kExample.Resized(0, 40000).pixelHeight, 32767);
 }
 
+TEST(MapView, ATrueToScaleViewStaysTrueToScaleAfterEveryKindOfChange)
+{
+    const MapView demo = embedded::ParseScenario(embedded::DemoScenarioJson(), "demo").view;
+    ASSERT_TRUE(demo.IsTrueToScale(1e-4));
+    struct Row {
+        const char* what;
+        MapView (*change)(const MapView&);
+    };
+    const Row rows[] = {
+        // Zooming out about the top edge moves the centre far north, where a degree of
+        // longitude is shorter.
+        {"twenty wheel steps out at the top edge",
+         [](const MapView& view) {
+             MapView zoomed = view;
+             for (int i = 0; i < 20; ++i)
+                 zoomed = zoomed.Zoomed(1 / 1.25, 400, 0);
+             return zoomed;
+         }},
+        // A much taller window moves the centre south (the north-west corner stays).
+        {"a resize to 800 x 20000 pixels", [](const MapView& view) { return view.Resized(800, 20000); }},
+        {"a drag far south", [](const MapView& view) { return view.Panned(0, -100000); }},
+    };
+    for (const auto& row : rows) {
+        const MapView changed = row.change(demo);
+        EXPECT_GT(std::abs(changed.CentreLat() - demo.CentreLat()), 10) << row.what << ": the test moves the centre";
+        EXPECT_TRUE(changed.IsTrueToScale(1e-4)) << row.what;
+    }
+}
+
 TEST(MapView, ATrueToScaleViewStaysTrueToScaleWhenPannedFarNorth)
 {
     const MapView demo = embedded::ParseScenario(embedded::DemoScenarioJson(), "demo").view;

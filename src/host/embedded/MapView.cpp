@@ -27,6 +27,12 @@ MapView TrueToScaleAtCentre(MapView view)
     return view;
 }
 
+/// after, made true to scale at its centre when before was true to scale.
+MapView KeepTrueToScale(const MapView& before, const MapView& after)
+{
+    return before.IsTrueToScale() ? TrueToScaleAtCentre(after) : after;
+}
+
 } // namespace
 
 bool MapView::IsTrueToScale(double tolerance) const
@@ -40,7 +46,7 @@ MapView MapView::Panned(double dx, double dy) const
     MapView moved = *this;
     moved.westLon = static_cast<float>(westLon - dx * Kx());
     moved.southLat = static_cast<float>(southLat + dy * Ky());
-    return IsTrueToScale() ? TrueToScaleAtCentre(moved) : moved;
+    return KeepTrueToScale(*this, moved);
 }
 
 MapView MapView::Zoomed(double factor, double x, double y) const
@@ -57,7 +63,7 @@ MapView MapView::Zoomed(double factor, double x, double y) const
     zoomed.latSpan = static_cast<float>(latSpan / factor);
     zoomed.westLon = static_cast<float>(lon - x * zoomed.Kx());
     zoomed.southLat = static_cast<float>(lat + y * zoomed.Ky() - zoomed.latSpan);
-    return zoomed;
+    return KeepTrueToScale(*this, zoomed);
 }
 
 MapView MapView::Resized(int width, int height) const
@@ -68,7 +74,7 @@ MapView MapView::Resized(int width, int height) const
     resized.lonSpan = static_cast<float>(Kx() * resized.pixelWidth);
     resized.latSpan = static_cast<float>(Ky() * resized.pixelHeight);
     resized.southLat = static_cast<float>(NorthLat() - resized.latSpan);
-    return resized;
+    return KeepTrueToScale(*this, resized);
 }
 
 } // namespace tarvio::embedded

@@ -37,8 +37,10 @@ struct MapView {
     /// latitude (kx * cos(latitude) = ky), within tolerance (relative).
     bool IsTrueToScale(double tolerance = 1e-3) const;
 
-    /// The view after the map's content was dragged by dx pixels to the right and dy pixels
-    /// down. A view true to scale stays true to scale at its new centre.
+    // A view true to scale stays true to scale at its new centre after each of these changes:
+    // its latitude span is fitted to the longitude scale there.
+
+    /// The view after the map's content was dragged by dx pixels to the right and dy pixels down.
     MapView Panned(double dx, double dy) const;
     /// The view magnified by factor (above 1 zooms in) about screen point (x, y) (pixels),
     /// which keeps its position. The view itself when the result would span less than
