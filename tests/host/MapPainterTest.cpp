@@ -119,6 +119,38 @@ TEST_F(PaintedMap, StationsAreDotsWithTheirCallSigns)
     EXPECT_GT(dark, 20) << "the call-sign beside it";
 }
 
+TEST_F(PaintedMap, ANegativeSpanMirrorsTheMap)
+{
+    world.SetView({600, 400, 360, 3136, -60, -36}); // east to the left, south at the top
+    world.SetDrawWidth(3);
+    world.AddLine(330, 3130, 330, 3105, 255, 0); // x = (330 - 360) / -0.1 = 300
+    world.SetStation({"NOCALL1", 3118, 345, "", "", ""}); // at (150, 200)
+    world.SetDrawWidth(2);
+    world.SetFillStyle(1);
+    world.AddCircle(325, 3118, 2.0f, 0, 0, 6.283186f, 1); // centre (350, 200), radius 20 pixels
+    const QImage image = Paint();
+    EXPECT_TRUE(IsColour(image.pixel(300, 250), 255, 0, 0));
+    EXPECT_LT(qGray(image.pixel(150, 200)), 128) << "the station's dot";
+    EXPECT_LT(qGray(image.pixel(370, 200)), 128) << "the circle's outline";
+    EXPECT_LT(qGray(image.pixel(350, 220)), 128) << "the circle's outline";
+    // The graticule: a line every 10 minutes of longitude, e.g. 350 at x = 100.
+    EXPECT_NE(image.pixel(100, 300), image.pixel(90, 300)) << "the meridian 350";
+}
+
+TEST_F(PaintedMap, AViewWithoutExtentShowsItsBackground)
+{
+    // Rows: spans of 0 give no scale; nothing can be placed, and painting must still end well.
+    const std::pair<float, float> rows[] = {{0, 36}, {60, 0}, {0, 0}};
+    for (const auto& [lonSpan, latSpan] : rows) {
+        world.SetView({600, 400, 300, 3100, lonSpan, latSpan});
+        world.AddLine(310, 3130, 310, 3105, 255, 0);
+        world.AddCircle(330, 3118, 4.0f, 0, 0, 6.283186f, 1);
+        world.SetStation({"NOCALL1", 3118, 330, "", "", ""});
+        const QImage image = Paint();
+        EXPECT_EQ(image.pixel(450, 300), image.pixel(550, 350)) << lonSpan << " x " << latSpan;
+    }
+}
+
 TEST(MapPainterTexts, PositionsAndGraticuleLabels)
 {
     EXPECT_EQ(MapPainter::PositionText(3127.5, 307.25), QStringLiteral("52°07.500' N   005°07.250' E"));
@@ -128,6 +160,8 @@ TEST(MapPainterTexts, PositionsAndGraticuleLabels)
     EXPECT_EQ(MapPainter::GraticuleLabel(3120, false, 0), QStringLiteral("52°N"));
     EXPECT_EQ(MapPainter::GraticuleLabel(3125, false, 0), QStringLiteral("52°05'N"));
     EXPECT_EQ(MapPainter::GraticuleLabel(-59.999, true, 2), QStringLiteral("1°00.00'W")) << "rounding carries";
+    EXPECT_EQ(MapPainter::GraticuleLabel(6e12, true, 0), QStringLiteral("100000000000°E")) << "beyond an int";
+    EXPECT_EQ(MapPainter::PositionText(-1.2e11, 6e12), QStringLiteral("2000000000°00.000' S   100000000000°00.000' E"));
 }
 
 } // namespace

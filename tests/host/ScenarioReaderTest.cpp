@@ -2,6 +2,7 @@
 #include "HostTestSupport.h"
 
 #include "host/HostError.h"
+#include "host/embedded/JsonLine.h"
 #include "host/embedded/ScenarioReader.h"
 
 #include <gmock/gmock.h>
@@ -67,6 +68,27 @@ TEST(ScenarioReader, OnlyTheMapIsRequired)
     EXPECT_EQ(scenario.view.westLon, -4443.0f);
 }
 
+TEST(ScenarioReader, AnySpanIsAView)
+{
+    // Rows: spans the program must cope with, as a host may report them.
+    const std::pair<float, float> rows[] = {
+        {0, 36},      // no longitude extent: no horizontal scale
+        {60, 0},      // no latitude extent
+        {-60, 36},    // a negative longitude span
+        {60, -36},    // a negative latitude span
+        {1e-6f, 1e6f}, // any ratio
+    };
+    for (const auto& [lonSpan, latSpan] : rows) {
+        const std::string json = R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": 300,
+                                            "south_lat": 3100, "lon_span": )" +
+                                 embedded::JsonLine::Number(lonSpan) + R"(, "lat_span": )" +
+                                 embedded::JsonLine::Number(latSpan) + "}}";
+        const auto scenario = ParseScenario(json, "spans");
+        EXPECT_EQ(scenario.view.lonSpan, lonSpan);
+        EXPECT_EQ(scenario.view.latSpan, latSpan);
+    }
+}
+
 std::string WithMap(const std::string& rest)
 {
     return R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": 300, "south_lat": 3100,
@@ -94,8 +116,10 @@ TEST(ScenarioReader, EachFaultGivesOneMessageWithSourcePlaceAndWhat)
                      "lon_span": 1, "lat_span": 1}})", "map.pixel_width", "whole number"},        // fraction
         {R"({"map": {"pixel_width": 40000, "pixel_height": 400, "west_lon": 0, "south_lat": 0,
                      "lon_span": 1, "lat_span": 1}})", "map.pixel_width", "from 1 to 32767"},     // beyond 16 bits
+        {R"({"map": {"pixel_width": 600, "pixel_height": 0, "west_lon": 0, "south_lat": 0,
+                     "lon_span": 1, "lat_span": 1}})", "map.pixel_height", "from 1 to 32767"},    // no pixels
         {R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": 0, "south_lat": 0,
-                     "lon_span": 0, "lat_span": 1}})", "map.lon_span", "greater than 0"},         // no scale
+                     "lon_span": -1e39, "lat_span": 1}})", "map.lon_span", "out of range"},       // beyond a single
         {R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": "300", "south_lat": 0,
                      "lon_span": 1, "lat_span": 1}})", "map.west_lon", "expected a number"},      // text for number
         {R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": 1e39, "south_lat": 0,

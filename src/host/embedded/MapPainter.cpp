@@ -115,13 +115,14 @@ QString MapPainter::GraticuleLabel(double minutes, bool isLongitude, int decimal
 {
     const double scale = std::pow(10.0, decimals);
     const double whole = std::round(std::fabs(minutes) * scale) / scale;
-    const int degrees = static_cast<int>(std::floor(whole / 60 + 1e-9));
+    // Degrees as a double: a scenario may put the map anywhere a single reaches.
+    const double degrees = std::floor(whole / 60 + 1e-9);
     const double rest = std::max(0.0, whole - degrees * 60.0);
     const QChar hemisphere = isLongitude ? (minutes < 0 ? u'W' : u'E') : (minutes < 0 ? u'S' : u'N');
     if (rest < 0.5 / scale && decimals == 0)
-        return QStringLiteral("%1°%2").arg(degrees).arg(hemisphere);
+        return QStringLiteral("%1°%2").arg(degrees, 0, 'f', 0).arg(hemisphere);
     return QStringLiteral("%1°%2'%3")
-        .arg(degrees)
+        .arg(degrees, 0, 'f', 0)
         .arg(rest, decimals == 0 ? 2 : 3 + decimals, 'f', decimals, QChar(u'0'))
         .arg(hemisphere);
 }
@@ -130,11 +131,11 @@ QString MapPainter::PositionText(double latMinutes, double lonMinutes)
 {
     const auto part = [](double minutes, bool isLongitude) {
         const double whole = std::round(std::fabs(minutes) * 1000) / 1000;
-        const int degrees = static_cast<int>(std::floor(whole / 60 + 1e-12));
+        const double degrees = std::floor(whole / 60 + 1e-12);
         const double rest = std::max(0.0, whole - degrees * 60.0);
         const QChar hemisphere = isLongitude ? (minutes < 0 ? u'W' : u'E') : (minutes < 0 ? u'S' : u'N');
         return QStringLiteral("%1°%2' %3")
-            .arg(degrees, isLongitude ? 3 : 2, 10, QChar(u'0'))
+            .arg(degrees, isLongitude ? 3 : 2, 'f', 0, QChar(u'0'))
             .arg(rest, 6, 'f', 3, QChar(u'0'))
             .arg(hemisphere);
     };
@@ -168,30 +169,35 @@ void MapPainter::PaintGraticule(QPainter& painter, const MapView& view, const QS
     painter.setFont(font);
     const QFontMetrics metrics(font);
 
-    const double lonStep = GridStep(view.Kx());
-    const double westLon = view.ToLon(-offset.x());
-    const double eastLon = view.ToLon(size.width() - offset.x());
-    const double firstLon = std::ceil(westLon / lonStep) * lonStep;
+    // A negative span mirrors the map; the lines still run from the lower value to the higher.
+    const double lonStep = GridStep(std::fabs(view.Kx()));
+    const double leftLon = view.ToLon(-offset.x());
+    const double rightLon = view.ToLon(size.width() - offset.x());
+    const double firstLon = std::ceil(std::min(leftLon, rightLon) / lonStep) * lonStep;
     for (int i = 0; i < kMaxGridLines; ++i) {
         const double lon = firstLon + i * lonStep;
-        if (lon > eastLon)
+        if (!(lon <= std::max(leftLon, rightLon)))
             break;
         const double x = view.ToPixelX(lon) + offset.x();
+        if (!std::isfinite(x))
+            continue; // a view without width
         painter.setPen(QPen(kGraticule, 1));
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
         PaintLabel(painter, QPointF(x + 3, metrics.ascent() + 2), GraticuleLabel(lon, true, LabelDecimals(lonStep)),
                    kGraticuleText);
     }
 
-    const double latStep = GridStep(view.Ky());
-    const double northLat = view.ToLat(-offset.y());
-    const double southLat = view.ToLat(size.height() - offset.y());
-    const double firstLat = std::ceil(southLat / latStep) * latStep;
+    const double latStep = GridStep(std::fabs(view.Ky()));
+    const double topLat = view.ToLat(-offset.y());
+    const double bottomLat = view.ToLat(size.height() - offset.y());
+    const double firstLat = std::ceil(std::min(topLat, bottomLat) / latStep) * latStep;
     for (int i = 0; i < kMaxGridLines; ++i) {
         const double lat = firstLat + i * latStep;
-        if (lat > northLat)
+        if (!(lat <= std::max(topLat, bottomLat)))
             break;
         const double y = view.ToPixelY(lat) + offset.y();
+        if (!std::isfinite(y))
+            continue; // a view without height
         painter.setPen(QPen(kGraticule, 1));
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
         if (y < metrics.height() * 2 + 4)
@@ -222,7 +228,7 @@ void MapPainter::PaintDrawing(QPainter& painter, const MapView& view, const Draw
 
     // A circle: the radius is in minutes of longitude; an aspect above 1 makes the radius the
     // vertical one, as the host's circles do.
-    const double radius = std::fabs(drawing.radius) / view.Kx();
+    const double radius = std::fabs(drawing.radius / view.Kx());
     const double aspect = std::isfinite(drawing.aspect) && drawing.aspect > 0 ? drawing.aspect : 1.0;
     const double rx = aspect > 1 ? radius / aspect : radius;
     const double ry = aspect > 1 ? radius : radius * aspect;
@@ -309,7 +315,7 @@ void MapPainter::PaintObjects(QPainter& painter, const World& world, QPointF off
 void MapPainter::PaintScaleBar(QPainter& painter, const MapView& view, const QSize& size)
 {
     const double metresPerPixel =
-        view.Kx() * kMetresPerMinute * std::cos(view.CentreLat() / 60 * std::numbers::pi / 180);
+        std::fabs(view.Kx() * kMetresPerMinute * std::cos(view.CentreLat() / 60 * std::numbers::pi / 180));
     if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel))
         return;
     double length = std::pow(10.0, std::floor(std::log10(120 * metresPerPixel)));

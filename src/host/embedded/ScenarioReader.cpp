@@ -119,19 +119,14 @@ MapView ReadMap(const std::string& source, const Place& place, const QJsonValue&
     const auto single = [&](const char* key) {
         return AsFloat(source, Member(place, key), Required(source, place, object, key));
     };
-    const auto span = [&](const char* key) {
-        const float result = single(key);
-        if (!(result > 0))
-            Fail(source, Member(place, key), "a span must be greater than 0");
-        return result;
-    };
     MapView view;
     view.pixelWidth = integer("pixel_width");
     view.pixelHeight = integer("pixel_height");
     view.westLon = single("west_lon");
     view.southLat = single("south_lat");
-    view.lonSpan = span("lon_span");
-    view.latSpan = span("lat_span");
+    // Any span, also 0 or a negative one: how the program copes with such a map is worth a scenario.
+    view.lonSpan = single("lon_span");
+    view.latSpan = single("lat_span");
     return view;
 }
 
