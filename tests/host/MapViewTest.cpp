@@ -42,6 +42,13 @@ TEST(MapView, ZoomKeepsThePointUnderThePointer)
     EXPECT_NEAR(zoomed.ToLat(100), 3127, 1e-3);
     EXPECT_EQ(kExample.Zoomed(1e9, 0, 0), kExample) << "no zoom below a few metres";
     EXPECT_EQ(kExample.Zoomed(1e-9, 0, 0), kExample) << "no zoom beyond the whole earth";
+
+    const MapView mirrored{600, 400, 360, 3136, -60, -36}; // a host may report negative spans
+    const MapView mirroredZoomed = mirrored.Zoomed(2, 150, 100);
+    EXPECT_FLOAT_EQ(mirroredZoomed.lonSpan, -30);
+    EXPECT_NEAR(mirroredZoomed.ToLon(150), mirrored.ToLon(150), 1e-4);
+    const MapView flat{600, 400, 300, 3100, 0, 36};
+    EXPECT_EQ(flat.Zoomed(2, 150, 100), flat) << "a view without extent has nothing to zoom";
 }
 
 TEST(MapView, ResizeKeepsScaleAndNorthWestCorner)

@@ -54,7 +54,7 @@ MapView MapView::Zoomed(double factor, double x, double y) const
     if (!(factor > 0))
         return *this;
     const double lonSpanAfter = lonSpan / factor;
-    if (lonSpanAfter < kMinLonSpan || lonSpanAfter > kMaxLonSpan)
+    if (std::fabs(lonSpanAfter) < kMinLonSpan || std::fabs(lonSpanAfter) > kMaxLonSpan)
         return *this;
     const double lon = ToLon(x);
     const double lat = ToLat(y);

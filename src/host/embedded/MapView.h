@@ -44,7 +44,7 @@ struct MapView {
     MapView Panned(double dx, double dy) const;
     /// The view magnified by factor (above 1 zooms in) about screen point (x, y) (pixels),
     /// which keeps its position. The view itself when the result would span less than
-    /// 0.001 or more than 21600 minutes of longitude.
+    /// 0.001 or more than 21600 minutes of longitude either way.
     MapView Zoomed(double factor, double x, double y) const;
     /// The view of a map of width x height pixels (clamped to 1..32767) at the same scale,
     /// with the same north-west corner.
