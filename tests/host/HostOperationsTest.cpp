@@ -115,6 +115,16 @@ TEST_F(HostOperations, ScenarioObjectsAreListedAsTheyAre)
     EXPECT_THAT(odd.application->GetObjectList(), ElementsAre("", "*A", "*A", "", "X"));
 }
 
+TEST_F(HostOperations, ANameStartsAfterAFirstCharacterOfSeveralBytes)
+{
+    HostUnderTest listed(R"({ "map": { "pixel_width": 10, "pixel_height": 10, "west_lon": 0, "south_lat": 0,
+                                        "lon_span": 1, "lat_span": 1 },
+                               "objects": [ "\u00e9RDFFIX0", "\u20acRDFFIX1" ] })");
+    listed.application->RemoveObject("RDFFIX0", true); // two-byte marker
+    listed.application->RemoveObject("RDFFIX1", true); // three-byte marker
+    EXPECT_THAT(listed.application->GetObjectList(), ElementsAre(""));
+}
+
 TEST_F(HostOperations, MapPropertiesComeFromTheCurrentView)
 {
     auto map = app.GetMap();

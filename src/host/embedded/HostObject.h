@@ -16,7 +16,14 @@ struct HostObject {
     char symbol2 = ' ';
 
     /// The object's name: the text from its second character on (empty for a shorter text).
-    std::string Name() const { return text.size() > 1 ? text.substr(1) : std::string(); }
+    /// The first character may take several bytes of UTF-8.
+    std::string Name() const
+    {
+        std::size_t first = text.empty() ? 0 : 1;
+        while (first < text.size() && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80)
+            ++first; // continuation bytes of the first character
+        return first < text.size() ? text.substr(first) : std::string();
+    }
 };
 
 } // namespace tarvio::embedded
