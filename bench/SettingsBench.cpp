@@ -1,6 +1,7 @@
 #include "app/ExeVersion.h"
 #include "app/PeImageWriter.h"
 #include "settings/IniFile.h"
+#include "settings/SetupSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,20 @@ public:
     BenchFolder(const BenchFolder&) = delete;
     BenchFolder& operator=(const BenchFolder&) = delete;
 
+    /// Writes a new file of that name, in place of any file there before.
     std::string Write(const std::string& name, const std::string& bytes) const
     {
         const std::string file = (path_ / name).string();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        // Removed first rather than cut to length 0: ext4 starts writing a file out at once when
+        // it is cut and written again, and that disk work would still run into the next
+        // measured call. A settings file that a user starts the program with lies quietly on disk.
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
 
 private:
     std::filesystem::path path_;
@@ -102,6 +111,23 @@ void BM_ReadIniSetting_KeyMissing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadIniSetting_KeyMissing)->Unit(benchmark::kMicrosecond);
+
+/// The first start: no settings file; reading section SETUP creates it with all nine keys, one
+/// replacement of the file after another.
+void BM_LoadSetup_FirstStart(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string path = folder.File("tarvio.ini");
+    const settings::SetupSettings setup(path);
+    for (auto _ : state) {
+        settings::SetupSettings::Loaded loaded = setup.Load({28800, 16200, 6135, 3905});
+        benchmark::DoNotOptimize(loaded);
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSetup_FirstStart)->Unit(benchmark::kMicrosecond);
 
 /// A write that changes a value: what each key of the settings writer costs.
 void BM_WriteIniValue_Changed(benchmark::State& state)

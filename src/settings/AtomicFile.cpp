@@ -38,15 +38,31 @@ private:
     int fd_;
 };
 
-/// The path that a write must replace: the target of a symbolic link, else path itself.
-std::string WriteTarget(const std::string& path)
-{
+/// The path that a write must replace (the target of a symbolic link, else path itself) and
+/// its status; exists is false when there is no file there.
+struct WriteTarget {
+    std::string path;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    return error ? path : target.string();
+    bool exists = false;
+};
+
+/// Finds the write target of path; false when its status cannot be learnt for another reason
+/// than that it is missing.
+bool FindWriteTarget(const std::string& path, WriteTarget& target)
+{
+    target.path = path;
+    if (::lstat(path.c_str(), &target.info) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(target.info.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+        if (!error)
+            target.path = resolved.string();
+        if (::stat(target.path.c_str(), &target.info) != 0)
+            return errno == ENOENT; // a dangling link: its target is created
+    }
+    target.exists = true;
+    return true;
 }
 
 bool IsReadOnly(const std::string& path, const struct stat& info)
@@ -87,47 +103,49 @@ std::optional<std::string> AtomicFile::Read(const std::string& path, std::error_
         error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
         return std::nullopt;
     }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[16384];
+    // Read straight into the text, one call for a file that keeps its size, until the end.
+    std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (size == content.size())
+            content.resize(content.size() * 2);
+        const ssize_t got = ::read(fd.get(), content.data() + size, content.size() - size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             error = std::error_code(errno, std::generic_category());
             return std::nullopt;
         }
-        if (got == 0)
+        if (got == 0) {
+            content.resize(size);
             return content;
-        content.append(buffer, static_cast<std::size_t>(got));
+        }
+        size += static_cast<std::size_t>(got);
     }
 }
 
 bool AtomicFile::MayReplace(const std::string& path)
 {
-    const std::string target = WriteTarget(path);
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && !IsReadOnly(target, info);
+    WriteTarget target;
+    if (!FindWriteTarget(path, target))
+        return false;
+    return !target.exists || (S_ISREG(target.info.st_mode) && !IsReadOnly(target.path, target.info));
 }
 
 bool AtomicFile::Replace(const std::string& path, std::string_view bytes)
 {
-    const std::string target = WriteTarget(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT)
+    WriteTarget target;
+    if (!FindWriteTarget(path, target))
         return false;
-    if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(target, old)))
+    const struct stat& old = target.info;
+    if (target.exists && (!S_ISREG(old.st_mode) || IsReadOnly(target.path, old)))
         return false;
 
     // A new name beside the file, so that the rename stays on one file system.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary = target.path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -137,7 +155,7 @@ bool AtomicFile::Replace(const std::string& path, std::string_view bytes)
     Descriptor file(fd);
 
     bool ok = true;
-    if (exists) {
+    if (target.exists) {
         // The owner where the user may give it (else the new file is the user's own), then
         // the permission bits, which the user may always set on a file of their own.
         [[maybe_unused]] const bool ownerKept = (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
@@ -146,7 +164,7 @@ bool AtomicFile::Replace(const std::string& path, std::string_view bytes)
     }
     ok = ok && WriteAll(file.get(), bytes);
     ok = file.Close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    ok = ok && ::rename(temporary.c_str(), target.path.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;

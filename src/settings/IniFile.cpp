@@ -4,6 +4,7 @@
 #include "ProfileText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvio::settings {
 
@@ -12,16 +13,36 @@ namespace {
 /// Longest value that a read returns, in characters (bytes of the file's code page).
 constexpr std::size_t kMaxValueLength = 499;
 
-} // namespace
+/// A settings file as it stands before a read or a write.
+struct FileText {
+    bool readable = false; ///< the file exists and was read, or it is missing (an empty text)
+    bool exists = false;   ///< the file exists
+    ProfileText text{std::string()};
+};
 
-std::string ReadIniValue(const std::string& path, const std::string& section, const std::string& key,
-                         const std::string& defaultValue)
+/// Reads the file at path once. A file that exists but cannot be read (a folder, no read
+/// access) is not readable: it gives the defaults and must not be written.
+FileText ReadFileText(const std::string& path)
 {
-    std::string value;
+    FileText file;
     std::error_code error;
-    std::optional<std::string> found;
-    if (auto bytes = AtomicFile::Read(path, error))
-        found = ProfileText(std::move(*bytes)).Value(section, key);
+    if (std::optional<std::string> bytes = AtomicFile::Read(path, error)) {
+        file.readable = true;
+        file.exists = true;
+        file.text = ProfileText(std::move(*bytes));
+    } else {
+        file.readable = error == std::errc::no_such_file_or_directory;
+    }
+    return file;
+}
+
+/// The value of key in section of file, or defaultValue without its trailing blanks; cut to
+/// 499 characters.
+std::string ValueOf(const FileText& file, const std::string& section, const std::string& key,
+                    const std::string& defaultValue)
+{
+    std::optional<std::string> found = file.text.Value(section, key);
+    std::string value;
     if (found) {
         value = std::move(*found);
     } else {
@@ -33,27 +54,48 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
     return value;
 }
 
+/// The new bytes of file (readable) after writing key=value into section; nothing when the
+/// file exists and already reads so.
+std::optional<std::string> ChangedBytes(const FileText& file, const std::string& section, const std::string& key,
+                                        const std::string& value)
+{
+    std::string updated = file.text.WithValue(section, key, value);
+    if (file.exists && updated == file.text.Bytes())
+        return std::nullopt;
+    return updated;
+}
+
+} // namespace
+
+std::string ReadIniValue(const std::string& path, const std::string& section, const std::string& key,
+                         const std::string& defaultValue)
+{
+    return ValueOf(ReadFileText(path), section, key, defaultValue);
+}
+
 bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value)
 {
-    std::error_code error;
-    std::optional<std::string> bytes = AtomicFile::Read(path, error);
-    if (!bytes && error != std::errc::no_such_file_or_directory)
+    const FileText file = ReadFileText(path);
+    if (!file.readable)
         return false;
-    const bool exists = bytes.has_value();
-    const ProfileText text(exists ? std::move(*bytes) : std::string());
-    std::string updated = text.WithValue(section, key, value);
-    if (exists && updated == text.Bytes())
-        return AtomicFile::MayReplace(path); // the file already reads so: nothing to rewrite
-    return AtomicFile::Replace(path, updated);
+    if (const auto updated = ChangedBytes(file, section, key, value))
+        return AtomicFile::Replace(path, *updated);
+    return AtomicFile::MayReplace(path); // the file already reads so: nothing to rewrite
 }
 
 std::string ReadIniSetting(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& defaultValue)
 {
-    std::string value = ReadIniValue(path, section, key, defaultValue);
-    if (value == defaultValue)
-        WriteIniValue(path, section, key, defaultValue);
+    // One read of the file serves both the value and the write-back.
+    const FileText file = ReadFileText(path);
+    std::string value = ValueOf(file, section, key, defaultValue);
+    if (value == defaultValue && file.readable) {
+        // The write's result is ignored, so a file that already holds the default is left as
+        // it is without asking whether it could be written.
+        if (const auto updated = ChangedBytes(file, section, key, defaultValue))
+            AtomicFile::Replace(path, *updated);
+    }
     return value;
 }
 

@@ -46,40 +46,39 @@ ProfileText::ProfileText(std::string bytes)
     while (pos < size) {
         Line line;
         line.begin = pos;
-        line.end = bytes_.find_first_of("\r\n", pos);
-        if (line.end == std::string::npos) {
-            line.end = size;
+        line.end = pos;
+        while (line.end < size && bytes_[line.end] != '\r' && bytes_[line.end] != '\n')
+            ++line.end;
+        if (line.end == size)
             line.next = size;
-        } else if (bytes_[line.end] == '\r' && line.end + 1 < size && bytes_[line.end + 1] == '\n') {
+        else if (bytes_[line.end] == '\r' && line.end + 1 < size && bytes_[line.end + 1] == '\n')
             line.next = line.end + 2;
-        } else {
+        else
             line.next = line.end + 1;
-        }
 
+        // Every search below stays inside the trimmed line [b, e).
         const auto [b, e] = Trim(bytes_, line.begin, line.end);
-        if (b == e) {
+        const std::string_view text = std::string_view(bytes_).substr(b, e - b);
+        if (text.empty()) {
             line.kind = LineKind::Blank;
-        } else if (bytes_[b] == '[') {
+        } else if (text.front() == '[') {
             line.kind = LineKind::Section;
-            const std::size_t close = bytes_.find(']', b + 1);
-            const auto [nb, ne] = Trim(bytes_, b + 1, (close == std::string::npos || close > e) ? e : close);
+            const std::size_t close = text.find(']', 1);
+            const auto [nb, ne] = Trim(bytes_, b + 1, close == std::string_view::npos ? e : b + close);
             line.nameBegin = nb;
             line.nameSize = ne - nb;
-        } else if (bytes_[b] == ';') {
+        } else if (text.front() == ';') {
             line.kind = LineKind::Comment;
+        } else if (const std::size_t equals = text.find('='); equals == std::string_view::npos) {
+            line.kind = LineKind::Other;
         } else {
-            const std::size_t equals = bytes_.find('=', b);
-            if (equals == std::string::npos || equals >= e) {
-                line.kind = LineKind::Other;
-            } else {
-                line.kind = LineKind::Key;
-                const auto [kb, ke] = Trim(bytes_, b, equals);
-                const auto [vb, ve] = Trim(bytes_, equals + 1, e);
-                line.nameBegin = kb;
-                line.nameSize = ke - kb;
-                line.valueBegin = vb;
-                line.valueSize = ve - vb;
-            }
+            line.kind = LineKind::Key;
+            const auto [kb, ke] = Trim(bytes_, b, b + equals);
+            const auto [vb, ve] = Trim(bytes_, b + equals + 1, e);
+            line.nameBegin = kb;
+            line.nameSize = ke - kb;
+            line.valueBegin = vb;
+            line.valueSize = ve - vb;
         }
         lines_.push_back(line);
         pos = line.next;

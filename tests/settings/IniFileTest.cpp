@@ -173,6 +173,14 @@ TEST_F(IniFileTest, ReadIniSettingWritesBackOnlyTheExactDefault)
         << "a default with trailing blanks reads differently from itself, so it is not written";
 }
 
+TEST_F(IniFileTest, ReadIniSettingWritesNothingWhereItCouldNotRead)
+{
+    fs::create_directory(folder.Path() / "sub.ini");
+    EXPECT_EQ(ReadIniSetting(folder.File("sub.ini"), "SETUP", "LEFT", "5"), "5");
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "sub.ini")) << "a folder in the file's place stays";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"sub.ini"}) << "and nothing is written beside it";
+}
+
 TEST(TrueWords, AreExactlyTrueYesOneOn)
 {
     const struct {
