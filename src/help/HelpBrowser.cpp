@@ -91,19 +91,37 @@ void HelpBrowser::RestorePlacement()
     const QRect frame = frameGeometry();
     const settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
                                             PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
-    const settings::HelpPlacement::Placement placement = settings::HelpPlacement(strIniFile_).Restore(geometry);
-
-    move(TwipsToPixels(placement.left, dpi), TwipsToPixels(placement.top, dpi));
     // Width and height are outer sizes; a window cannot take a client area of no pixels, and
     // the placement ends there.
-    const int width = TwipsToPixels(placement.width, dpi) - (frame.width() - this->width());
-    if (width < 1)
-        return;
-    resize(width, this->height());
-    const int height = TwipsToPixels(placement.height, dpi) - (frame.height() - this->height());
-    if (height < 1)
-        return;
-    resize(this->width(), height);
+    const int frameWidth = frame.width() - width();   // pixels
+    const int frameHeight = frame.height() - height(); // pixels
+    using Step = settings::HelpPlacement::Step;
+    settings::HelpPlacement(strIniFile_).Restore(geometry, [&](Step step, std::int16_t twips) {
+        const int pixels = TwipsToPixels(twips, dpi);
+        switch (step) {
+        case Step::Left:
+            move(pixels, y());
+            return true;
+        case Step::Top:
+            move(x(), pixels);
+            return true;
+        case Step::Width: {
+            const int clientWidth = pixels - frameWidth;
+            if (clientWidth < 1)
+                return false;
+            resize(clientWidth, height());
+            return true;
+        }
+        case Step::Height: {
+            const int clientHeight = pixels - frameHeight;
+            if (clientHeight < 1)
+                return false;
+            resize(width(), clientHeight);
+            return true;
+        }
+        }
+        return false;
+    });
 }
 
 void HelpBrowser::StorePlacement()

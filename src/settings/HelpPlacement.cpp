@@ -18,20 +18,21 @@ HelpPlacement::HelpPlacement(std::string iniPath)
 {
 }
 
-HelpPlacement::Placement HelpPlacement::Restore(const WindowGeometry& geometry) const
+void HelpPlacement::Restore(const WindowGeometry& geometry, const Apply& apply) const
 {
     const auto read = [this](const char* key, std::int16_t defaultTwips) {
         return ReadIniSetting(iniPath_, kSection, key, std::to_string(defaultTwips));
     };
 
-    Placement placement;
     const std::int16_t centredLeft = CentredEdge(geometry.screenWidth, geometry.windowWidth);
-    placement.left = StoredEdge(read("HELP_LEFT", centredLeft), geometry.screenWidth, centredLeft);
+    if (!apply(Step::Left, StoredEdge(read("HELP_LEFT", centredLeft), geometry.screenWidth, centredLeft)))
+        return;
     const std::int16_t centredTop = CentredEdge(geometry.screenHeight, geometry.windowHeight);
-    placement.top = StoredEdge(read("HELP_TOP", centredTop), geometry.screenHeight, centredTop);
-    placement.width = TwipsToInt16(NumericValue(read("HELP_WIDTH", TwipsToInt16(geometry.windowWidth))));
-    placement.height = TwipsToInt16(NumericValue(read("HELP_HEIGHT", TwipsToInt16(geometry.windowHeight))));
-    return placement;
+    if (!apply(Step::Top, StoredEdge(read("HELP_TOP", centredTop), geometry.screenHeight, centredTop)))
+        return;
+    if (!apply(Step::Width, TwipsToInt16(NumericValue(read("HELP_WIDTH", TwipsToInt16(geometry.windowWidth))))))
+        return;
+    apply(Step::Height, TwipsToInt16(NumericValue(read("HELP_HEIGHT", TwipsToInt16(geometry.windowHeight)))));
 }
 
 void HelpPlacement::Store(bool minimized, double leftTwips, double topTwips, double widthTwips,

@@ -3,6 +3,7 @@
 #include "WindowGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tarvio::settings {
@@ -10,22 +11,22 @@ namespace tarvio::settings {
 /// Section HELP of the settings file: the help browser's position and size.
 class HelpPlacement {
 public:
-    /// The placement to apply when the help browser opens, in the order of applying; the
-    /// window skips the rest when it cannot take a value.
-    struct Placement {
-        std::int16_t left = 0;   ///< left edge, twips
-        std::int16_t top = 0;    ///< top edge, twips
-        std::int16_t width = 0;  ///< outer width, twips (no limit: may be 0 or negative)
-        std::int16_t height = 0; ///< outer height, twips (no limit: may be 0 or negative)
-    };
+    /// The value of the placement that one step applies.
+    enum class Step { Left, Top, Width, Height };
+
+    /// Applies one value to the window (twips: an edge, or an outer size that may be 0 or
+    /// negative); false when the window cannot take it.
+    using Apply = std::function<bool(Step step, std::int16_t twips)>;
 
     /// iniPath: the settings file.
     explicit HelpPlacement(std::string iniPath);
 
-    /// Reads HELP_LEFT, HELP_TOP, HELP_WIDTH and HELP_HEIGHT, each missing key or key holding
-    /// its default being written back with its default: the centred edges for the window's
-    /// current outer size on the screen, and that size itself (geometry, twips).
-    Placement Restore(const WindowGeometry& geometry) const;
+    /// Restores the placement when the help browser opens: reads HELP_LEFT and applies it, then
+    /// HELP_TOP, HELP_WIDTH and HELP_HEIGHT in turn, each missing key or key holding its default
+    /// being written back with its default: the centred edges for the window's current outer
+    /// size on the screen, and that size itself (geometry, twips). When the window cannot take
+    /// a value, the keys after it are neither read nor applied.
+    void Restore(const WindowGeometry& geometry, const Apply& apply) const;
 
     /// Writes the placement at closing: unless minimized, the edges and outer size (twips,
     /// held in 16 bits) as HELP_LEFT, HELP_TOP, HELP_WIDTH and HELP_HEIGHT; then always

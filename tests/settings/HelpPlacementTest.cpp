@@ -5,20 +5,51 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace tarvio::settings {
 namespace {
 
 /// A 1280 x 1024 pixel screen and the help browser's designed outer size.
 constexpr WindowGeometry kGeometry{19200, 15360, 7260, 5955};
 
+/// What a window took from a restored placement, twips.
+struct Placement {
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::vector<HelpPlacement::Step> steps; ///< the steps applied, in order
+};
+
 class HelpPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(folder.Path().empty()); }
 
-    HelpPlacement::Placement RestoreWith(const std::string& key, const std::string& value)
+    /// Restores into a window that takes every value except, when given, the one of refused.
+    Placement Restore(std::optional<HelpPlacement::Step> refused = std::nullopt)
+    {
+        Placement placement;
+        HelpPlacement(path).Restore(kGeometry, [&](HelpPlacement::Step step, std::int16_t twips) {
+            placement.steps.push_back(step);
+            if (step == refused)
+                return false;
+            switch (step) {
+            case HelpPlacement::Step::Left: placement.left = twips; break;
+            case HelpPlacement::Step::Top: placement.top = twips; break;
+            case HelpPlacement::Step::Width: placement.width = twips; break;
+            case HelpPlacement::Step::Height: placement.height = twips; break;
+            }
+            return true;
+        });
+        return placement;
+    }
+
+    Placement RestoreWith(const std::string& key, const std::string& value)
     {
         folder.Write("t.ini", "[HELP]\r\n" + key + "=" + value + "\r\n");
-        return HelpPlacement(path).Restore(kGeometry);
+        return Restore();
     }
 
     test::TempFolder folder;
@@ -27,7 +58,9 @@ protected:
 
 TEST_F(HelpPlacementTest, FirstOpeningIsCentredAtTheCurrentSizeAndStoresTheFourKeys)
 {
-    const auto placement = HelpPlacement(path).Restore(kGeometry);
+    const auto placement = Restore();
+    using Step = HelpPlacement::Step;
+    EXPECT_EQ(placement.steps, (std::vector<Step>{Step::Left, Step::Top, Step::Width, Step::Height}));
     EXPECT_EQ(placement.left, 5970);
     EXPECT_EQ(placement.top, 4702) << "(15360 - 5955) / 2 = 4702.5, half to even";
     EXPECT_EQ(placement.width, 7260);
@@ -66,6 +99,26 @@ TEST_F(HelpPlacementTest, StoredSizesAreUsedWithoutLimit)
     EXPECT_EQ(RestoreWith("HELP_HEIGHT", "99999").height, 32767) << "held in 16 bits";
 }
 
+TEST_F(HelpPlacementTest, AValueTheWindowCannotTakeEndsThePlacementBeforeTheNextRead)
+{
+    using Step = HelpPlacement::Step;
+    const struct {
+        Step refused;
+        const char* fileAfter;
+        const char* guards;
+    } cases[] = {
+        {Step::Width, "[HELP]\r\nHELP_WIDTH=-20\r\nHELP_LEFT=5970\r\nHELP_TOP=4702\r\n",
+         "a refused width: HELP_HEIGHT is neither read nor created"},
+        {Step::Left, "[HELP]\r\nHELP_WIDTH=-20\r\nHELP_LEFT=5970\r\n", "a refused left edge: nothing after it"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("t.ini", "[HELP]\r\nHELP_WIDTH=-20\r\n");
+        const auto placement = Restore(c.refused);
+        EXPECT_EQ(placement.steps.back(), c.refused) << c.guards;
+        EXPECT_EQ(test::TempFolder::Read(path), c.fileAfter) << c.guards;
+    }
+}
+
 TEST_F(HelpPlacementTest, ClosingStoresThePlacementUnlessMinimized)
 {
     HelpPlacement help(path);
@@ -77,7 +130,7 @@ TEST_F(HelpPlacementTest, ClosingStoresThePlacementUnlessMinimized)
                                              "HELP_WIDTH=7500\r\nHELP_HEIGHT=6002\r\nHELP_MINIMIZED=TRUE\r\n")
         << "minimized: only HELP_MINIMIZED changes";
 
-    const auto placement = help.Restore(kGeometry);
+    const auto placement = Restore();
     EXPECT_EQ(placement.left, 100);
     EXPECT_EQ(placement.top, -32768);
     EXPECT_EQ(placement.width, 7500);
