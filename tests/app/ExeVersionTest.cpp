@@ -87,6 +87,16 @@ TEST_F(ExeVersionFileTest, AnythingWithoutAVersionGivesTheFailureText)
     EXPECT_EQ(ExeVersionText(""), failure) << "an empty path";
 }
 
+TEST(ExeVersionOtherToolchain, ReadsTheFirstNameAndLanguageOfLinkedExecutables)
+{
+    // Built by clang and lld-link (see tests/data/exe/README.md): a named resource type before the
+    // numbered ones, a named version entry before the numbered one, two languages under it, and
+    // a full version block with string and translation tables.
+    const std::filesystem::path data = std::filesystem::path(TARVIO_TEST_DATA) / "exe";
+    EXPECT_EQ(ExeVersionText((data / "probe-pe32.exe").string()), "1.57") << "PE32";
+    EXPECT_EQ(ExeVersionText((data / "probe-pe32plus.exe").string()), "1.57") << "PE32+";
+}
+
 TEST(ExeVersionRunFolder, TheHostsVersionMarkerReadsAsAnAcceptedVersion)
 {
     const std::filesystem::path marker = std::filesystem::path(TARVIO_RUN_DIR) / "uiview32.exe";
