@@ -8,6 +8,8 @@
 #include "stations/StatusLog.h"
 #include "stations/TextBox.h"
 
+#include "support/MemoryPlotWindow.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -132,27 +134,10 @@ private:
 };
 
 /// The main window's texts in memory and the program's state, as a plot run sees them.
-struct Window {
-    std::array<MemoryTextBox, 3> callSigns{MemoryTextBox("NOCALL1"), MemoryTextBox("NOCALL2"),
-                                           MemoryTextBox("NOCALL3")};
-    std::array<MemoryTextBox, 3> bearings;
-    std::array<MemoryTextBox, 3> pairs;
-    MemoryTextBox solution, objectState, status;
+struct Window : test::MemoryPlotWindow {
     ProgramState state;
-    PlotControls controls;
 
-    Window()
-    {
-        state.options = {1, 200000, false};
-        for (std::size_t i = 0; i < 3; ++i) {
-            controls.callSigns[i] = &callSigns[i];
-            controls.bearings[i] = &bearings[i];
-            controls.pairs[i] = &pairs[i];
-        }
-        controls.solution = &solution;
-        controls.objectState = &objectState;
-        controls.status = &status;
-    }
+    Window() { state.options = {1, 200000, false}; }
 };
 
 /// One plot run: three lookups, the three pairs, the markers and, with publish set, a new

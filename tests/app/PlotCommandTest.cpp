@@ -3,6 +3,8 @@
 #include "core/FormatCoordinate.h"
 #include "support/FakeHost.h"
 
+#include "support/MemoryPlotWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -46,7 +48,7 @@ private:
 /// all cross at longitude 330, latitude 3018 (50.18.00N, 005.30.00E) on a 600 × 400 map of
 /// 60 × 36 minutes: NOCALL1 south-west of it at 45 degrees, NOCALL2 south-east at 315 and
 /// NOCALL3 north of it at 180.
-class PlotCommandTest : public testing::Test {
+class PlotCommandTest : public testing::Test, protected test::MemoryPlotWindow {
 protected:
     PlotCommandTest()
     {
@@ -54,14 +56,6 @@ protected:
         world.stations["NOCALL2"] = {"NOCALL2>APRS", "info 2", "DF %315%010", 3000, 350};
         world.stations["NOCALL3"] = {"NOCALL3>APRS", "info 2", "DF %180%005", 3030, 330};
         state.options = {1, 200000, false};
-        for (std::size_t i = 0; i < 3; ++i) {
-            controls.callSigns[i] = &callSigns[i];
-            controls.bearings[i] = &bearings[i];
-            controls.pairs[i] = &pairs[i];
-        }
-        controls.solution = &solution;
-        controls.objectState = &objectState;
-        controls.status = &status;
     }
 
     PlotCommand& Command()
@@ -100,15 +94,7 @@ protected:
     FakeWorld world;
     FakeHostFactory factory{world};
     std::unique_ptr<host::Application> application = factory.CreateApplication();
-    std::array<MemoryTextBox, 3> callSigns{MemoryTextBox("NOCALL1"), MemoryTextBox("NOCALL2"),
-                                           MemoryTextBox("NOCALL3")};
-    std::array<MemoryTextBox, 3> bearings{MemoryTextBox("N/A"), MemoryTextBox("N/A"), MemoryTextBox("N/A")};
-    std::array<MemoryTextBox, 3> pairs{MemoryTextBox("N/A"), MemoryTextBox("N/A"), MemoryTextBox("N/A")};
-    MemoryTextBox solution{"N/A"};
-    MemoryTextBox objectState{"-"};
-    MemoryTextBox status;
     ProgramState state;
-    PlotControls controls;
     std::unique_ptr<PlotCommand> command;
 };
 

@@ -7,6 +7,7 @@
 #include "host/Map.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/embedded/EmbeddedHostFactory.h"
+#include "support/MemoryPlotWindow.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +71,7 @@ private:
     PlotCommand& command_;
 };
 
-class PlotRoadTest : public testing::Test {
+class PlotRoadTest : public testing::Test, protected test::MemoryPlotWindow {
 protected:
     void SetUp() override
     {
@@ -82,14 +83,6 @@ protected:
         application = factory->CreateApplication();
         map = application->GetMap();
         state.options = {2, 50000, false};
-        for (std::size_t i = 0; i < 3; ++i) {
-            controls.callSigns[i] = &callSigns[i];
-            controls.bearings[i] = &bearings[i];
-            controls.pairs[i] = &pairs[i];
-        }
-        controls.solution = &solution;
-        controls.objectState = &objectState;
-        controls.status = &status;
         command = std::make_unique<PlotCommand>(state, controls, *factory, *application, *map, '.');
         events = std::make_unique<MapEventsToPlot>(*command);
         map->Advise(events.get());
@@ -153,15 +146,7 @@ protected:
     std::unique_ptr<embedded::EmbeddedHostFactory> factory;
     std::unique_ptr<host::Application> application;
     std::shared_ptr<host::Map> map;
-    std::array<MemoryTextBox, 3> callSigns{MemoryTextBox("NOCALL1"), MemoryTextBox("NOCALL2"),
-                                           MemoryTextBox("NOCALL3")};
-    std::array<MemoryTextBox, 3> bearings{MemoryTextBox("N/A"), MemoryTextBox("N/A"), MemoryTextBox("N/A")};
-    std::array<MemoryTextBox, 3> pairs{MemoryTextBox("N/A"), MemoryTextBox("N/A"), MemoryTextBox("N/A")};
-    MemoryTextBox solution{"N/A"};
-    MemoryTextBox objectState{"-"};
-    MemoryTextBox status;
     ProgramState state;
-    PlotControls controls;
     std::unique_ptr<PlotCommand> command;
     std::unique_ptr<MapEventsToPlot> events;
 };
