@@ -2,13 +2,13 @@
 #include "app/PeImageWriter.h"
 #include "settings/IniFile.h"
 #include "settings/SetupSettings.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -17,37 +17,21 @@ using namespace tarvio;
 /// A folder for one benchmark's files, removed afterwards.
 class BenchFolder {
 public:
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
     /// Writes a new file of that name, in place of any file there before.
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        const std::string file = (path_ / name).string();
         // Removed first rather than cut to length 0: ext4 starts writing a file out at once when
         // it is cut and written again, and that disk work would still run into the next
         // measured call. A settings file that a user starts the program with lies quietly on disk.
         std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
+        std::filesystem::remove(folder_.File(name), ignored);
+        return folder_.Write(name, bytes);
     }
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return folder_.File(name); }
 
 private:
-    std::filesystem::path path_;
+    test::TempFolder folder_;
 };
 
 /// A settings file of 100 keys: section SETUP with nine of them and other sections around it.
