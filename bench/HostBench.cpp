@@ -3,7 +3,7 @@
 #include "host/embedded/EmbeddedApplication.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/embedded/EmbeddedMap.h"
-#include "host/embedded/MapPainter.h"
+#include "mapwindow/MapPainter.h"
 #include "host/embedded/ScenarioReader.h"
 
 #include <QGuiApplication>
@@ -18,15 +18,17 @@
 namespace {
 
 using namespace tarvio::embedded;
+using tarvio::hostmap::MapView;
+using tarvio::mapwindow::MapPainter;
 
 std::shared_ptr<EmbeddedHost> DemoHost()
 {
     auto host = std::make_shared<EmbeddedHost>();
-    host->Load(ParseScenario(DemoScenarioJson(), kDemoScenarioSource), nullptr);
+    host->Load(ParseScenario(DemoScenarioJson(), kDemoScenarioSource));
     return host;
 }
 
-// One call of the host's DistanceAndBearing (no transcript), from a station to points around it.
+// One call of the host's DistanceAndBearing, from a station to points around it.
 void BM_DistanceAndBearing(benchmark::State& state)
 {
     auto host = DemoHost();
@@ -68,7 +70,7 @@ void BM_PaintMapWith1000Drawings(benchmark::State& state)
     QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        MapPainter::Paint(painter, host->GetWorld(), image.size());
+        MapPainter::Paint(painter, *host, image.size());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

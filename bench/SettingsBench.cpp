@@ -1,5 +1,5 @@
-#include "app/ExeVersion.h"
-#include "app/PeImageWriter.h"
+#include "app/version/ExeVersion.h"
+#include "tools/pe/PeImageWriter.h"
 #include "settings/IniFile.h"
 #include "settings/SetupSettings.h"
 #include "support/TempFolder.h"

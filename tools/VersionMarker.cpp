@@ -3,7 +3,7 @@
 //
 // Usage: tarvio_version_marker <output file> <first.second.third.fourth>
 
-#include "app/PeImageWriter.h"
+#include "tools/pe/PeImageWriter.h"
 
 #include <charconv>
 #include <cstdio>

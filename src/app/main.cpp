@@ -1,19 +1,21 @@
-#include "MainWindow.h"
-#include "ProgramIcon.h"
-#include "ProgramPaths.h"
-#include "ProgramStartup.h"
-#include "SingleInstance.h"
-#include "Startup.h"
-#include "Title.h"
-
-#include "host/embedded/MakeEmbeddedHost.h"
+#include "app/hosts/MakeHost.h"
+#include "app/startup/ProgramPaths.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/Startup.h"
+#include "app/startup/Title.h"
+#include "app/window/Program.h"
+#include "app/window/ProgramIcon.h"
+#include "app/window/ProgramStartup.h"
+#include "host/HostFactory.h"
+#include "mapwindow/MapWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <cstdlib>
 
-// The program: the main window beside the embedded host. Start-up runs before the event loop;
+// The program's composition root: the main window and its host link beside the host that the
+// settings choose, whose map window is the shared one. Start-up runs before the event loop;
 // the program ends when the main window has closed and run its shutdown.
 int main(int argc, char** argv)
 {
@@ -29,15 +31,21 @@ int main(int argc, char** argv)
     const tarvio::ProgramPaths paths = tarvio::MakeProgramPaths(
         QCoreApplication::applicationDirPath().toStdString(), executable.completeBaseName().toStdString());
 
+    const tarvio::MapWindowMaker makeMapWindow = [](tarvio::hostmap::MapScene& scene) {
+        auto window = std::make_unique<tarvio::mapwindow::MapWindow>(scene);
+        window->show();
+        return std::unique_ptr<tarvio::hostmap::MapDisplay>(std::move(window));
+    };
     tarvio::SingleInstance instance(tarvio::SingleInstance::SocketNameForUser());
-    tarvio::MainWindow window(strTitle, paths,
-                              [&paths] { return tarvio::embedded::MakeEmbeddedHost(paths.strIniFile, paths.folder); });
+    tarvio::Program program(strTitle, paths,
+                            [&paths, &makeMapWindow] { return tarvio::MakeHost(paths.strIniFile, paths.folder, makeMapWindow); });
+    tarvio::MainWindow& window = program.Window();
     QObject::connect(&instance, &tarvio::SingleInstance::activationRequested, &window,
                      &tarvio::MainWindow::BringToFront);
     // Queued: the host may close the window while start-up still runs, before the event loop.
     QObject::connect(&window, &tarvio::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    tarvio::ProgramStartup startup(window, instance, strTitle, paths);
+    tarvio::ProgramStartup startup(program, instance, strTitle, paths);
     if (!tarvio::RunStartup(startup))
         return EXIT_FAILURE;
     return QApplication::exec();

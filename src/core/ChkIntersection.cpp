@@ -1,5 +1,6 @@
 #include "ChkIntersection.h"
 
+#include "ClassicPi.h"
 #include "GeneralNumber.h"
 #include "host/Application.h"
 #include "host/Map.h"
@@ -9,8 +10,6 @@
 namespace tarvio {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 bool RunsNorthSouth(int bearing) { return bearing == 0 || bearing == 180 || bearing == 360; }
 bool RunsEastWest(int bearing) { return bearing == 90 || bearing == 270; }
@@ -29,7 +28,7 @@ Line MakeLine(const StationRecord& station, double r)
 {
     Line line{station.sngLongitude, station.sngLatitude, station.intBearing};
     if (!RunsNorthSouth(line.bearing)) {
-        const double a = line.bearing * kPi / 180;
+        const double a = line.bearing * kClassicPi / 180;
         line.m = r * std::cos(a) / std::sin(a);
         line.c = line.y - line.m * line.x;
     }

@@ -1,5 +1,6 @@
 #include "FormatCoordinate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -24,21 +25,30 @@ void AppendPadded(std::string& out, std::int64_t value, int minDigits)
 
 } // namespace
 
+DegreesMinutes SplitMinutes(double minutes, int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double units = std::round(std::fabs(minutes) * scale); // in the last decimal
+    const double perDegree = 60 * scale;
+    DegreesMinutes split;
+    split.degrees = std::floor(units / perDegree);
+    split.minutes = std::max(0.0, units - split.degrees * perDegree) / scale;
+    split.negative = minutes < 0;
+    return split;
+}
+
 std::string FormatCoordinate(float value, bool isLongitude)
 {
     const float absolute = std::fabs(value);
     if (!(absolute < 1e12f)) // not finite, or far beyond any coordinate
         return "N/A";
-    // Whole degrees from the exact quotient, so that the minutes never come out negative.
-    std::int64_t degrees = static_cast<std::int64_t>(std::floor(static_cast<double>(absolute) / 60.0));
-    const float minutes = static_cast<float>(static_cast<double>(absolute) - 60.0 * static_cast<double>(degrees));
-
-    // Hundredths of a minute, halves away from zero; the product is exact in double precision.
-    std::int64_t hundredths = static_cast<std::int64_t>(std::round(static_cast<double>(minutes) * 100.0));
-    if (hundredths >= 6000) { // 59.995 and above read as the next whole degree
-        hundredths -= 6000;
-        ++degrees;
-    }
+    // Hundredths of a minute of the single's exact value (the product is exact in double
+    // precision), halves away from zero; 59.995 and above read as the next whole degree.
+    const DegreesMinutes split = SplitMinutes(static_cast<double>(absolute), 2);
+    const auto degrees = static_cast<std::int64_t>(split.degrees);
+    const auto hundredths = static_cast<std::int64_t>(std::round(split.minutes * 100));
 
     std::string text;
     text.reserve(12);

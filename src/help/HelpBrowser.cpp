@@ -5,7 +5,7 @@
 #include "HelpView.h"
 #include "ToolbarIcons.h"
 
-#include "app/TwipsConversion.h"
+#include "common/Twips.h"
 #include "settings/HelpPlacement.h"
 
 #include <QAction>

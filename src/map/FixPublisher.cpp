@@ -3,7 +3,7 @@
 #include "host/Application.h"
 #include "host/HostFactory.h"
 #include "host/ObjectRecord.h"
-#include "stations/StatusLog.h"
+#include "common/StatusLog.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "MapDrawer.h"
 
+#include "core/ClassicPi.h"
 #include "core/HalfEven.h"
 #include "host/Map.h"
 
@@ -9,7 +10,6 @@ namespace tarvio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 /// A full circle's end angle: the single-precision 2 pi the host is handed, widened to double.
 constexpr double kFullCircle = static_cast<double>(6.283186f);
 
@@ -53,7 +53,7 @@ void MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bea
         length = ToInt16Clamped((static_cast<double>(stationLon) - westLon) / kx);
 
     const auto drawAt = [&](int angle, std::int32_t colour) { // angle: degrees clockwise from north
-        const double r = angle * (kPi / 180);
+        const double r = angle * (kClassicPi / 180);
         const auto endLon = static_cast<float>(stationLon + length * std::sin(r) * kx);
         const auto endLat = static_cast<float>(stationLat + length * std::cos(r) * ky);
         map_.SetDrawWidth(options_.intLineThickness);

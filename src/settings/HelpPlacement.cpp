@@ -1,7 +1,7 @@
 #include "HelpPlacement.h"
 
 #include "IniFile.h"
-#include "Twips.h"
+#include "common/Twips.h"
 
 #include "core/NumericValue.h"
 

@@ -1,6 +1,6 @@
 #include "RememberedPosition.h"
 
-#include "Twips.h"
+#include "common/Twips.h"
 
 namespace tarvio::settings {
 

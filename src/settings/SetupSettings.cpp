@@ -1,7 +1,7 @@
 #include "SetupSettings.h"
 
 #include "IniFile.h"
-#include "Twips.h"
+#include "common/Twips.h"
 
 #include "core/HalfEven.h"
 #include "core/NumericValue.h"

@@ -1,8 +1,8 @@
 #include "StationLookup.h"
 
 #include "BearingReport.h"
-#include "StatusLog.h"
-#include "TextBox.h"
+#include "common/StatusLog.h"
+#include "common/TextBox.h"
 #include "host/Application.h"
 #include "host/HostFactory.h"
 #include "host/StationInfo.h"

@@ -3,9 +3,9 @@
 // offscreen screen is 800 x 800 pixels (12000 x 12000 twips). A program that shows its fatal
 // error box waits for it to be closed, which no one can do headless: its error output tells
 // the test what the box says, and the test then ends it.
-#include "app/FileVersion.h"
-#include "app/PeImageWriter.h"
-#include "app/Title.h"
+#include "app/version/FileVersion.h"
+#include "tools/pe/PeImageWriter.h"
+#include "app/startup/Title.h"
 #include "settings/IniFile.h"
 
 #include <gmock/gmock.h>

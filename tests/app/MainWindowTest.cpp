@@ -1,12 +1,17 @@
 // The main window under the offscreen platform, connected to the in-memory host: its controls,
 // menus and check marks, the About text, the key rule of the call-sign boxes, the host's events,
 // the Help command and the ways the window closes.
-#include "app/AboutText.h"
-#include "app/CallSignEdit.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowLayout.h"
-#include "app/ProgramPaths.h"
-#include "app/Title.h"
+#include "app/form/AboutText.h"
+#include "app/form/MainWindowLayout.h"
+#include "app/startup/ProgramPaths.h"
+#include "app/startup/SingleInstance.h"
+#include "app/startup/Startup.h"
+#include "app/startup/StartupSteps.h"
+#include "app/startup/Title.h"
+#include "app/window/CallSignEdit.h"
+#include "app/window/MainWindow.h"
+#include "app/window/Program.h"
+#include "app/window/ProgramStartup.h"
 #include "help/HelpBrowser.h"
 #include "settings/IniFile.h"
 #include "support/FakeHost.h"
@@ -40,7 +45,35 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-/// A main window beside the in-memory host, with its files in a folder of its own.
+/// Start-up's steps as the program runs them, recorded: the single-instance guard and the host
+/// version pass (the environment's part is stood in for), the window's and the host link's
+/// steps run for real.
+class RecordingStartup final : public StartupSteps {
+public:
+    explicit RecordingStartup(StartupSteps& program) : program_(program) {}
+    std::vector<std::string> steps;
+
+    bool AnotherInstanceRunning() override { return Step("AnotherInstanceRunning"), false; }
+    void ActivateOtherInstance() override { Step("ActivateOtherInstance"); }
+    std::string HostVersionText() override { return Step("HostVersionText"), "1.60"; }
+    void ReportError(const std::string& message) override { Step("ReportError " + message); }
+    void SetCaption() override { Step("SetCaption"), program_.SetCaption(); }
+    void LoadSettings() override { Step("LoadSettings"), program_.LoadSettings(); }
+    void ShowWindow() override { Step("ShowWindow"), program_.ShowWindow(); }
+    void ProcessPendingEvents() override { Step("ProcessPendingEvents"), program_.ProcessPendingEvents(); }
+    void CreateHostApplication() override { Step("CreateHostApplication"), program_.CreateHostApplication(); }
+    void ObtainHostMap() override { Step("ObtainHostMap"), program_.ObtainHostMap(); }
+    void MakeTopmost() override { Step("MakeTopmost"), program_.MakeTopmost(); }
+    void FillCallSigns() override { Step("FillCallSigns"), program_.FillCallSigns(); }
+    void LookupStations() override { Step("LookupStations"), program_.LookupStations(); }
+
+private:
+    void Step(std::string name) { steps.push_back(std::move(name)); }
+    StartupSteps& program_;
+};
+
+/// The program (main window, host link, shutdown) beside the in-memory host, with its files in
+/// a folder of its own.
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest() : paths_(MakeProgramPaths(dir_.path().toStdString(), "tarvio"))
@@ -48,27 +81,24 @@ protected:
         world_.stations["NOCALL1"] = {"RDF team 1", "fox hunt", "DF %045%010", 3000, 600};
         world_.stations["NOCALL2"] = {"RDF team 2", "fox hunt", "DF %315%010", 3000, 630};
         world_.stations["NOCALL3"] = {"RDF team 3", "fox hunt", "no report", 3020, 615};
-        window_ = std::make_unique<MainWindow>(ProgramTitle(), paths_,
-                                               [this] { return std::make_unique<test::FakeHostFactory>(world_); });
+        program_ = std::make_unique<Program>(ProgramTitle(), paths_, [this] { return test::Recorded(world_); });
+        window_ = &program_->Window();
     }
 
     ~MainWindowTest() override
     {
-        window_.reset();
+        program_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    /// Start-up's window steps, as the program runs them.
+    /// Start-up, as the program runs it.
     void Start()
     {
-        window_->SetCaption();
-        window_->LoadSettings();
-        window_->show();
-        window_->CreateHostApplication();
-        window_->ObtainHostMap();
-        window_->MakeTopmost();
-        window_->FillCallSigns();
-        window_->LookupStations();
+        ProgramStartup startup(*program_, instance_, ProgramTitle(), paths_);
+        RecordingStartup recording(startup);
+        ASSERT_TRUE(RunStartup(recording));
+        EXPECT_THAT(recording.steps, Not(Contains(testing::StartsWith("ReportError"))));
+        EXPECT_EQ(recording.steps.back(), "LookupStations");
     }
 
     template <typename T> T* Child(const char* name) const
@@ -85,13 +115,15 @@ protected:
     {
         return settings::ReadIniValue(paths_.strIniFile, "SETUP", key, "<missing>");
     }
-    std::vector<std::string> Lookups() const { return world_.CallsStartingWith("GetStationInfo"); }
+    std::vector<std::string> Lookups() { return world_.Calls("GetStationInfo"); }
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QTemporaryDir dir_;
     ProgramPaths paths_;
     test::FakeWorld world_;
-    std::unique_ptr<MainWindow> window_;
+    SingleInstance instance_{QStringLiteral("tarvio-window-test-") + QString::number(QCoreApplication::applicationPid())};
+    std::unique_ptr<Program> program_;
+    MainWindow* window_ = nullptr;
 };
 
 TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirTextsAndNames)
@@ -126,7 +158,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirTextsAndNames)
 TEST_F(MainWindowTest, ScreenReadersGetTheWindowTitleAndEachBoxByNameWithItsText)
 {
     Start();
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text(QAccessible::Name).toStdString(), ProgramTitle());
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(CallSign(2));
@@ -205,7 +237,7 @@ TEST_F(MainWindowTest, FiftyKilometresLeavesOnlyThatItemCheckedAlsoWhenChosenAga
         items[3]->trigger();
         for (int i = 0; i < items.size(); ++i)
             EXPECT_EQ(items[i]->isChecked(), i == 3) << "round " << round << ", item " << i + 1;
-        EXPECT_DOUBLE_EQ(window_->State().options.dblIgnoreDistance, 50000);
+        EXPECT_DOUBLE_EQ(program_->State().options.dblIgnoreDistance, 50000);
     }
 }
 
@@ -216,13 +248,13 @@ TEST_F(MainWindowTest, LineThicknessThreeIsCheckedAndUsedByTheNextDrawing)
     items[2]->trigger();
     for (int i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i]->isChecked(), i == 2) << "item " << i + 1;
-    EXPECT_EQ(window_->State().options.intLineThickness, 3);
-    world_.calls.clear();
+    EXPECT_EQ(program_->State().options.intLineThickness, 3);
+    world_.calls().clear();
     Action("mnuPlot")->trigger();
-    const std::vector<std::string> widths = world_.CallsStartingWith("SetDrawWidth");
+    const std::vector<std::string> widths = world_.Calls("SetDrawWidth");
     ASSERT_FALSE(widths.empty());
     for (const std::string& width : widths)
-        EXPECT_EQ(width, "SetDrawWidth 3");
+        EXPECT_EQ(width, R"({"op":"SetDrawWidth","width":3})");
 }
 
 TEST_F(MainWindowTest, ReplotChosenTwiceReturnsCheckMarkAndOption)
@@ -230,24 +262,24 @@ TEST_F(MainWindowTest, ReplotChosenTwiceReturnsCheckMarkAndOption)
     QAction* replot = Action("mnOptionsReplot");
     replot->trigger();
     EXPECT_TRUE(replot->isChecked());
-    EXPECT_TRUE(window_->State().options.blnReplot);
+    EXPECT_TRUE(program_->State().options.blnReplot);
     replot->trigger();
     EXPECT_FALSE(replot->isChecked());
-    EXPECT_FALSE(window_->State().options.blnReplot);
+    EXPECT_FALSE(program_->State().options.blnReplot);
 }
 
 TEST_F(MainWindowTest, MapRedrawnPlotsOnlyWithReplotOn)
 {
     Start();
-    world_.calls.clear();
+    world_.calls().clear();
     world_.mapSink->MapRedrawn();
     EXPECT_TRUE(Lookups().empty());
     EXPECT_THAT(Status(), testing::EndsWith("MapRedrawn()\n"));
 
     Action("mnOptionsReplot")->trigger();
     world_.mapSink->MapHasChanged();
-    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo NOCALL1 true", "GetStationInfo NOCALL2 true",
-                                       "GetStationInfo NOCALL3 true"));
+    EXPECT_THAT(Lookups(), ElementsAre(R"({"op":"GetStationInfo","call":"NOCALL1","result":true})", R"({"op":"GetStationInfo","call":"NOCALL2","result":true})",
+                                       R"({"op":"GetStationInfo","call":"NOCALL3","result":true})"));
     EXPECT_THAT(Status(), testing::EndsWith("MapHasChanged()\n"));
 }
 
@@ -274,16 +306,16 @@ TEST_F(MainWindowTest, StartUpShowsTheStoredCallSignsAndLooksThemUp)
     Start();
     EXPECT_EQ(window_->windowTitle().toStdString(), ProgramTitle());
     EXPECT_EQ(CallSign(2)->text(), QStringLiteral("NOCALL3"));
-    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo NOCALL1 true", "GetStationInfo NOCALL3 true",
-                                       "GetStationInfo NOCALL3 true"));
+    EXPECT_THAT(Lookups(), ElementsAre(R"({"op":"GetStationInfo","call":"NOCALL1","result":true})", R"({"op":"GetStationInfo","call":"NOCALL3","result":true})",
+                                       R"({"op":"GetStationInfo","call":"NOCALL3","result":true})"));
     EXPECT_EQ(Child<QLineEdit>("txtDF1")->text(), QStringLiteral("45 deg +/-10"));
     EXPECT_EQ(Child<QLineEdit>("txtDF2")->text(), QStringLiteral("no data"));
     EXPECT_TRUE(Items("mnuLineThickness")[1]->isChecked());
     EXPECT_FALSE(Items("mnuLineThickness")[0]->isChecked());
     EXPECT_TRUE(Items("mnuIgnoreDistance")[5]->isChecked());
-    EXPECT_DOUBLE_EQ(window_->State().options.dblIgnoreDistance, 200000);
+    EXPECT_DOUBLE_EQ(program_->State().options.dblIgnoreDistance, 200000);
     EXPECT_TRUE(Action("mnOptionsReplot")->isChecked());
-    EXPECT_TRUE(window_->State().options.blnReplot);
+    EXPECT_TRUE(program_->State().options.blnReplot);
 }
 
 TEST_F(MainWindowTest, TopmostWithoutMovingOrResizing)
@@ -395,13 +427,13 @@ TEST_F(MainWindowTest, EnterPlotsWithTheBoxTextsAsTheyAre)
     Start();
     // Text that reaches a box without typing is not filtered, and Enter plots with it.
     CallSign(1)->setText(QStringLiteral("nocall1"));
-    world_.calls.clear();
+    world_.calls().clear();
     int beeps = 0;
     static_cast<CallSignEdit*>(CallSign(3))->setBeep([&beeps] { ++beeps; });
     QTest::keyClick(CallSign(3), Qt::Key_Return);
-    EXPECT_THAT(Lookups(), ElementsAre("GetStationInfo nocall1 false", "GetStationInfo NOCALL2 true",
-                                       "GetStationInfo NOCALL3 true"));
-    EXPECT_EQ(window_->State().stations[0].strCall, "nocall1");
+    EXPECT_THAT(Lookups(), ElementsAre(R"({"op":"GetStationInfo","call":"nocall1","result":false})", R"({"op":"GetStationInfo","call":"NOCALL2","result":true})",
+                                       R"({"op":"GetStationInfo","call":"NOCALL3","result":true})"));
+    EXPECT_EQ(program_->State().stations[0].strCall, "nocall1");
     EXPECT_EQ(CallSign(1)->text(), QStringLiteral("nocall1"));
     EXPECT_EQ(Child<QLineEdit>("txtDF1")->text(), QStringLiteral("no data"));
     EXPECT_EQ(beeps, 0);
@@ -411,7 +443,7 @@ TEST_F(MainWindowTest, PlotBeforeTheHostIsConnectedDoesNothing)
 {
     Action("mnuPlot")->trigger();
     QTest::keyClick(CallSign(1), Qt::Key_Return);
-    EXPECT_TRUE(world_.calls.empty());
+    EXPECT_TRUE(world_.calls().empty());
     EXPECT_EQ(Child<QLineEdit>("TxtSolution")->text(), QStringLiteral("N/A"));
 }
 
@@ -421,7 +453,7 @@ TEST_F(MainWindowTest, SaveSettingsWritesTheCallSignsAsTheyStandInTheBoxes)
     CallSign(1)->setText(QStringLiteral("DL1ABC"));
     Action("mnuFileSave")->trigger();
     EXPECT_EQ(Ini("CallSign1"), "DL1ABC");
-    EXPECT_EQ(window_->State().stations[0].strCall, "DL1ABC");
+    EXPECT_EQ(program_->State().stations[0].strCall, "DL1ABC");
 }
 
 /// The ways the main window closes; each runs the same shutdown.
@@ -458,7 +490,7 @@ TEST_P(MainWindowCloseTest, ShutdownWritesSettingsEmptiesStationListAndClosesHel
     ASSERT_TRUE(help);
     fs::remove(paths_.strIniFile);
 
-    QSignalSpy closed(window_.get(), &MainWindow::closed);
+    QSignalSpy closed(window_, &MainWindow::closed);
     CloseWindow();
     Flush();
     EXPECT_EQ(closed.count(), 1);

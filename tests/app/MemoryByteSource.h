@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ByteSource.h"
+#include "app/version/ByteSource.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "app/PeImageWriter.h"
-#include "app/PeVersionReader.h"
+#include "tools/pe/PeImageWriter.h"
+#include "app/version/PeVersionReader.h"
 
 #include "MemoryByteSource.h"
 

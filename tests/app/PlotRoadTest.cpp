@@ -1,27 +1,31 @@
 // The plot road through the embedded host: a scenario in, a transcript of every host
 // operation out, checked against values worked out here from the drawing and fix rules.
-#include "app/PlotCommand.h"
+#include "app/plot/PlotCommand.h"
+#include "core/ClassicPi.h"
 #include "core/FormatCoordinate.h"
 #include "host/Application.h"
 #include "host/Events.h"
 #include "host/Map.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "host/embedded/EmbeddedHostFactory.h"
+#include "host/embedded/ScenarioReader.h"
+#include "host/transcript/RecordingHost.h"
+#include "host/transcript/Transcript.h"
 #include "support/MemoryPlotWindow.h"
+#include "support/PlotSteps.h"
+#include "support/TextFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <fstream>
 
 namespace tarvio {
 namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 /// The scenario plot-road.json: a 600 x 400 map of 60 x 25.55 minutes from longitude 300,
 /// true to scale at latitude 50.3; three stations whose bearings point at the fox near
@@ -47,17 +51,12 @@ struct Point {
 };
 Point Crossing(const ScenarioStation& a, const ScenarioStation& b)
 {
-    const double ax = kKx * std::sin(a.bearing * kPi / 180), ay = kKy * std::cos(a.bearing * kPi / 180);
-    const double bx = kKx * std::sin(b.bearing * kPi / 180), by = kKy * std::cos(b.bearing * kPi / 180);
+    const double ax = kKx * std::sin(a.bearing * kClassicPi / 180), ay = kKy * std::cos(a.bearing * kClassicPi / 180);
+    const double bx = kKx * std::sin(b.bearing * kClassicPi / 180), by = kKy * std::cos(b.bearing * kClassicPi / 180);
     const double determinant = ax * -by - ay * -bx;
     const double dx = b.lon - a.lon, dy = b.lat - a.lat;
     const double t = (dx * -by - dy * -bx) / determinant;
     return {a.lon + t * ax, a.lat + t * ay};
-}
-
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 /// Hands the host's map events to the plot command, as the main window does.
@@ -76,10 +75,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        std::ofstream(folder.filePath("tarvio.INI").toStdString(), std::ios::binary)
-            << "[HOST]\r\nScenario=" << TARVIO_TEST_DATA << "/plot/plot-road.json\r\nTranscript=transcript.jsonl\r\n";
-        factory = std::make_unique<embedded::EmbeddedHostFactory>(folder.filePath("tarvio.INI").toStdString(),
-                                                                 folder.path().toStdString());
+        auto embedded = std::make_unique<embedded::EmbeddedHostFactory>(
+            embedded::ReadScenarioFile(TARVIO_TEST_DATA "/plot/plot-road.json"));
+        host = &embedded->Host();
+        factory = transcript::RecordingHost(std::move(embedded),
+                                            std::make_shared<transcript::Transcript>(TranscriptPath()));
         application = factory->CreateApplication();
         map = application->GetMap();
         state.options = {2, 50000, false};
@@ -94,10 +94,19 @@ protected:
             map->Advise(nullptr);
     }
 
+    std::string TranscriptPath() const { return folder.filePath("transcript.jsonl").toStdString(); }
+
+    /// The plot road's steps in the transcript from line `from` on.
+    std::vector<std::string> Steps(std::size_t from) const
+    {
+        const std::vector<std::string> lines = test::ReadLines(TranscriptPath());
+        return test::PlotSteps({lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end()});
+    }
+
     /// The transcript's lines from line `from` on, each parsed.
     std::vector<QJsonObject> Transcript(std::size_t from = 0) const
     {
-        std::ifstream in(folder.filePath("transcript.jsonl").toStdString(), std::ios::binary);
+        std::ifstream in(TranscriptPath(), std::ios::binary);
         std::vector<QJsonObject> lines;
         std::size_t index = 0;
         for (std::string line; std::getline(in, line); ++index) {
@@ -123,27 +132,11 @@ protected:
         return found;
     }
 
-    /// The names of the lines that show the command's steps, in order.
-    static std::vector<std::string> Steps(const std::vector<QJsonObject>& lines)
-    {
-        std::vector<std::string> steps;
-        for (const auto& line : lines) {
-            const std::string op = line.value("op").toString().toStdString();
-            if (line.contains("event"))
-                steps.push_back("event " + line.value("event").toString().toStdString());
-            else if (op == "SetCallsign")
-                steps.push_back(op + " " + line.value("call").toString().toStdString());
-            else if (op == "DrawLine" || op == "DrawCircle" || op == "DistanceAndBearing" || op == "RemoveObject" ||
-                     op == "GetObjectList" || op == "CreateObject")
-                steps.push_back(op);
-        }
-        return steps;
-    }
-
     static float F(const QJsonObject& line, const char* key) { return static_cast<float>(line.value(key).toDouble()); }
 
     QTemporaryDir folder;
-    std::unique_ptr<embedded::EmbeddedHostFactory> factory;
+    std::unique_ptr<host::HostFactory> factory;
+    embedded::EmbeddedHost* host = nullptr;
     std::unique_ptr<host::Application> application;
     std::shared_ptr<host::Map> map;
     ProgramState state;
@@ -157,17 +150,7 @@ TEST_F(PlotRoadTest, FirstRunDrawsMarksAndPublishes)
     command->Run();
     const auto lines = Transcript(start);
 
-    const std::vector<std::string> expected = {
-        "SetCallsign NOCALL1", "DrawLine", "DrawLine", "DrawLine",
-        "SetCallsign NOCALL2", "DrawLine", "DrawLine", "DrawLine",
-        "SetCallsign NOCALL3", "DrawLine", "DrawLine", "DrawLine",
-        "DistanceAndBearing", "DistanceAndBearing", "DistanceAndBearing",
-        "DistanceAndBearing", "DistanceAndBearing", "DistanceAndBearing",
-        "DrawCircle", "DrawCircle", "DrawCircle",
-        "RemoveObject", "GetObjectList", "CreateObject",
-        "DrawCircle",
-    };
-    EXPECT_EQ(Steps(lines), expected);
+    EXPECT_EQ(Steps(start), test::ThreeStationPlotRun());
 
     // Bearing lines: from each station, 721 pixels (the diagonal) at the bearing and, in red
     // and green, at bearing minus and plus the accuracy; the draw width set before each.
@@ -179,7 +162,7 @@ TEST_F(PlotRoadTest, FirstRunDrawsMarksAndPublishes)
         const int colours[] = {0, 255, 65280};
         for (std::size_t k = 0; k < 3; ++k) {
             const QJsonObject& line = drawLines[s * 3 + k];
-            const double r = angles[k] * (kPi / 180);
+            const double r = angles[k] * (kClassicPi / 180);
             EXPECT_EQ(F(line, "x1"), station.lon);
             EXPECT_EQ(F(line, "y1"), station.lat);
             EXPECT_EQ(F(line, "x2"), static_cast<float>(station.lon + kDiagonal * std::sin(r) * kKx)) << s << k;
@@ -240,7 +223,7 @@ TEST_F(PlotRoadTest, FirstRunDrawsMarksAndPublishes)
     EXPECT_NE(log.find("***** Start of info for NOCALL1 *****\r\nNOCALL1>APRS,WIDE2-2:!5000.00N/00510.00E\r\n"
                        "south-west of the fox\r\nDF %035%010\r\n***** End of info for NOCALL1 *****\r\n"),
               std::string::npos);
-    EXPECT_TRUE(EndsWith(log, "CreateObject() returned 0")) << log;
+    EXPECT_THAT(log, testing::EndsWith("CreateObject() returned 0"));
 }
 
 TEST_F(PlotRoadTest, SecondRunKeepsTheObjectWhereItIs)
@@ -261,8 +244,7 @@ TEST_F(PlotRoadTest, StationsWithoutDataAtTheHost)
     callSigns = {MemoryTextBox("NOBODY"), MemoryTextBox("NOCALL4"), MemoryTextBox("")};
     const std::size_t start = TranscriptSize();
     command->Run();
-    const auto lines = Transcript(start);
-    EXPECT_EQ(Steps(lines), (std::vector<std::string>{"SetCallsign NOBODY", "SetCallsign NOCALL4"}));
+    EXPECT_EQ(Steps(start), (std::vector<std::string>{"SetCallsign NOBODY", "SetCallsign NOCALL4"}));
     EXPECT_EQ(bearings[0].Text() + "|" + bearings[1].Text() + "|" + bearings[2].Text(), "no data|no data|N/A");
     EXPECT_EQ(pairs[0].Text() + "|" + pairs[1].Text() + "|" + pairs[2].Text(), "no data|no data|no data");
     EXPECT_EQ(solution.Text(), "No solution");
@@ -288,22 +270,21 @@ TEST_F(PlotRoadTest, StationZeroWithoutDataLeavesStationsOneAndTwo)
 
 TEST_F(PlotRoadTest, MapEventsReplotOnlyWhenAsked)
 {
-    auto& host = factory->Host();
     status.SetText("");
     std::size_t start = TranscriptSize();
-    host.RaiseMapRedrawn();
-    EXPECT_EQ(Steps(Transcript(start)), std::vector<std::string>{"event MapRedrawn"});
+    host->RaiseMapRedrawn();
+    EXPECT_EQ(Steps(start), std::vector<std::string>{"event MapRedrawn"});
     EXPECT_EQ(status.Text(), "MapRedrawn()\r\n");
 
     state.options.blnReplot = true;
     start = TranscriptSize();
-    host.RaiseMapHasChanged();
-    const auto steps = Steps(Transcript(start));
+    host->RaiseMapHasChanged();
+    const auto steps = Steps(start);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front(), "event MapHasChanged");
     EXPECT_EQ(steps.back(), "DrawCircle") << "the plot ran inside the event";
     EXPECT_EQ(objectState.Text(), "Object RDFFIX0 at new location.");
-    EXPECT_TRUE(EndsWith(status.Text(), "CreateObject() returned 0MapHasChanged()\r\n")) << status.Text();
+    EXPECT_THAT(status.Text(), testing::EndsWith("CreateObject() returned 0MapHasChanged()\r\n"));
 }
 
 } // namespace

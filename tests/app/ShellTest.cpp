@@ -1,14 +1,14 @@
 // The application shell without a window: paths, twips, the host version gate, the About text,
 // the Options menu, the call-sign key rule, the station-list file and the window's layout table.
-#include "app/AboutText.h"
-#include "app/CallSignKeyRule.h"
-#include "app/HostVersionGate.h"
-#include "app/MainWindowLayout.h"
-#include "app/OptionMenu.h"
-#include "app/ProgramPaths.h"
-#include "app/StationListFile.h"
-#include "app/Title.h"
-#include "app/TwipsConversion.h"
+#include "app/form/AboutText.h"
+#include "app/form/CallSignKeyRule.h"
+#include "app/startup/HostVersionGate.h"
+#include "app/form/MainWindowLayout.h"
+#include "app/form/OptionMenu.h"
+#include "app/startup/ProgramPaths.h"
+#include "app/startup/StationListFile.h"
+#include "app/startup/Title.h"
+#include "common/Twips.h"
 
 #include <gmock/gmock.h>
 
@@ -294,6 +294,42 @@ TEST(MainWindowLayoutTest, EveryControlInsideTheClientAreaWithAUniqueName)
         EXPECT_LE(place.top + place.height, kMainClientHeight) << place.name;
     }
     EXPECT_EQ(names.size(), 16u);
+}
+
+TEST(MainWindowLayoutTest, EveryTextOfThePlotCommandHasExactlyOneControl)
+{
+    // Rows: what a wrong role in the table would leave unbound, or bind twice.
+    const struct {
+        ControlRole role;
+        int count;
+        const char* guards;
+    } rows[] = {
+        {ControlRole::CallSign, 3, "the three call-sign boxes, index 0 to 2"},
+        {ControlRole::Bearing, 3, "the three bearing boxes"},
+        {ControlRole::Pair, 3, "the three intersection boxes"},
+        {ControlRole::Solution, 1, "the fix"},
+        {ControlRole::ObjectState, 1, "the object's state"},
+        {ControlRole::StatusLog, 1, "the status log"},
+    };
+    for (const auto& row : rows) {
+        std::set<int> indexes;
+        int count = 0;
+        for (const ControlPlace& place : MainWindowControls())
+            if (place.role == row.role) {
+                ++count;
+                indexes.insert(place.index);
+            }
+        EXPECT_EQ(count, row.count) << row.guards;
+        EXPECT_EQ(static_cast<int>(indexes.size()), row.count) << row.guards << ": each index once";
+        EXPECT_EQ(*indexes.rbegin(), row.count - 1) << row.guards;
+    }
+    // The pair boxes sit in the order (0, 1), (2, 0), (1, 2) from the top: their index is the
+    // pair's, not their place.
+    for (const ControlPlace& place : MainWindowControls())
+        if (place.name == "TxtSol20") {
+            EXPECT_EQ(place.role, ControlRole::Pair);
+            EXPECT_EQ(place.index, 2);
+        }
 }
 
 TEST(MainWindowLayoutTest, EachIntersectionBoxIsJoinedToTheRowsOfItsPair)

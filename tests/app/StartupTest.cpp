@@ -1,6 +1,6 @@
 // The order of start-up and shutdown, the fatal failures of start-up and what they leave out.
-#include "app/Shutdown.h"
-#include "app/Startup.h"
+#include "app/startup/Shutdown.h"
+#include "app/startup/Startup.h"
 
 #include "host/HostError.h"
 

@@ -1,16 +1,16 @@
 #include "core/ChkIntersection.h"
 #include "support/FakeHost.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tarvio {
 namespace {
 
-using test::FakeApplication;
-using test::FakeHostFactory;
 using test::FakeWorld;
+using testing::ElementsAre;
 
 /// A 600 × 400 pixel map spanning 60 × 24 minutes: kx = 0.1, ky = 0.06, so r = 0.6.
 /// DistanceAndBearing answers in the map's own plane, so a point on a station's drawn
@@ -24,12 +24,13 @@ protected:
                                           double& bearing) {
             const double east = (lon2 - lon1) * 60 / 0.1;
             const double north = (lat2 - lat1) * 60 / 0.06;
-            bearing = std::atan2(east, north) * 180 / M_PI;
+            bearing = std::atan2(east, north) * 180 / std::numbers::pi;
             if (bearing < 0)
                 bearing += 360;
             distance = distanceKm;
         };
-        application = factory.CreateApplication();
+        application = factory->CreateApplication();
+        map = application->GetMap();
     }
 
     void SetStation(int i, float lat, float lon, std::int16_t bearing)
@@ -39,14 +40,15 @@ protected:
 
     bool Intersect(std::int16_t a = 0, std::int16_t b = 1)
     {
-        world.calls.clear();
-        const IntersectionContext context{stations, factory.map(), *application, ignoreDistance};
+        world.calls().clear();
+        const IntersectionContext context{stations, *map, *application, ignoreDistance};
         return ChkIntersection(context, a, b, text, lon, lat);
     }
 
     FakeWorld world;
-    FakeHostFactory factory{world};
+    std::unique_ptr<host::HostFactory> factory = test::Recorded(world);
     std::unique_ptr<host::Application> application;
+    std::shared_ptr<host::Map> map;
     Stations stations;
     double ignoreDistance = 10000;
     double distanceKm = 1;
@@ -134,15 +136,22 @@ TEST_F(ChkIntersectionTest, ReadsTheMapFirstThenAsksTheHostTwiceInOrder)
     SetStation(0, 600, 300, 45);
     SetStation(1, 600, 330, 315);
     ASSERT_TRUE(Intersect());
-    const std::vector<std::string> expected{
-        "PixelWidth",
-        "LonSpan",
-        "PixelHeight",
-        "LatSpan",
-        "DistanceAndBearing 10 5 10.15 5.25 true",
-        "DistanceAndBearing 10 5.5 10.15 5.25 true",
-    };
-    EXPECT_EQ(world.calls, expected);
+    const std::vector<std::string>& calls = world.calls();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+                ElementsAre(R"({"op":"PixelWidth","result":600})", R"({"op":"LonSpan","result":60})",
+                            R"({"op":"PixelHeight","result":400})", R"({"op":"LatSpan","result":24})"));
+    // From each station (degrees) to the point 10.15 N, 5.25 E, the flag passed true.
+    const double from[2][2] = {{10, 5}, {10, 5.5}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string& call = calls[4 + i];
+        EXPECT_EQ(test::OpName(call), "DistanceAndBearing");
+        EXPECT_EQ(test::NumberField(call, "lat1"), from[i][0]);
+        EXPECT_EQ(test::NumberField(call, "lon1"), from[i][1]);
+        EXPECT_NEAR(test::NumberField(call, "lat2"), 10.15, 1e-12);
+        EXPECT_NEAR(test::NumberField(call, "lon2"), 5.25, 1e-12);
+        EXPECT_THAT(call, testing::HasSubstr(R"("flag":true)"));
+    }
 }
 
 TEST_F(ChkIntersectionTest, AsksForBothStationsEvenWhenTheFirstFails)
@@ -150,7 +159,7 @@ TEST_F(ChkIntersectionTest, AsksForBothStationsEvenWhenTheFirstFails)
     SetStation(0, 600, 300, 225); // the point lies behind station A
     SetStation(1, 600, 330, 315);
     EXPECT_FALSE(Intersect());
-    EXPECT_EQ(world.CallsStartingWith("DistanceAndBearing").size(), 2u);
+    EXPECT_EQ(world.Calls("DistanceAndBearing").size(), 2u);
 }
 
 TEST_F(ChkIntersectionTest, DirectionTestWrapsAroundNorth)
@@ -217,7 +226,7 @@ TEST_F(ChkIntersectionTest, AMapWithoutScaleGivesNoIntersection)
         world.latSpan = field == 3 ? 0 : 24;
         EXPECT_FALSE(Intersect()) << field;
         EXPECT_EQ(text, "No intersection") << field;
-        EXPECT_TRUE(world.CallsStartingWith("DistanceAndBearing").empty()) << field;
+        EXPECT_TRUE(world.Calls("DistanceAndBearing").empty()) << field;
     }
 }
 

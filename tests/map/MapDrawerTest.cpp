@@ -1,45 +1,45 @@
 #include "map/MapDrawer.h"
 
+#include "core/ClassicPi.h"
 #include "support/FakeHost.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
-#include <sstream>
 
 namespace tarvio {
 namespace {
 
-using test::FakeHostFactory;
 using test::FakeWorld;
+using test::NumberField;
+using testing::ElementsAre;
 
-/// One DrawLine call as the fake host logged it (its numbers read back exactly).
+/// One DrawLine call as the host's call log shows it (its numbers read back exactly).
 struct Line {
     float x1, y1, x2, y2;
     std::int32_t colour;
     int option;
 };
 
-std::vector<Line> Lines(const FakeWorld& world)
+std::vector<Line> Lines(FakeWorld& world)
 {
     std::vector<Line> lines;
-    for (const auto& call : world.CallsStartingWith("DrawLine ")) {
-        std::istringstream in(call.substr(9));
-        Line line{};
-        in >> line.x1 >> line.y1 >> line.x2 >> line.y2 >> line.colour >> line.option;
-        lines.push_back(line);
-    }
+    for (const auto& call : world.Calls("DrawLine"))
+        lines.push_back({static_cast<float>(NumberField(call, "x1")), static_cast<float>(NumberField(call, "y1")),
+                         static_cast<float>(NumberField(call, "x2")), static_cast<float>(NumberField(call, "y2")),
+                         static_cast<std::int32_t>(NumberField(call, "colour")),
+                         static_cast<int>(NumberField(call, "option"))});
     return lines;
 }
 
 /// The end of a line of `pixels` at `degrees` from (lat, lon) on a map of scale kx, ky.
 float EndLon(float lon, double pixels, double degrees, double kx)
 {
-    return static_cast<float>(lon + pixels * std::sin(degrees * (3.14159265358979 / 180)) * kx);
+    return static_cast<float>(lon + pixels * std::sin(degrees * (kClassicPi / 180)) * kx);
 }
 float EndLat(float lat, double pixels, double degrees, double ky)
 {
-    return static_cast<float>(lat + pixels * std::cos(degrees * (3.14159265358979 / 180)) * ky);
+    return static_cast<float>(lat + pixels * std::cos(degrees * (kClassicPi / 180)) * ky);
 }
 
 /// The 600-pixel, 60-minute map from WestLon 300 (kx = 0.1), 400 pixels for 36 minutes (ky = 0.09).
@@ -47,14 +47,15 @@ class MapDrawerTest : public testing::Test {
 protected:
     void Bearing(float lat, float lon, std::int16_t bearing, std::int16_t accuracy)
     {
-        world.calls.clear();
+        world.calls().clear();
         drawer.DrawBearing(lat, lon, bearing, accuracy);
     }
 
     FakeWorld world;
-    FakeHostFactory factory{world};
+    std::unique_ptr<host::HostFactory> factory = test::Recorded(world);
+    std::shared_ptr<host::Map> map = factory->CreateApplication()->GetMap();
     Options options{3, 10000, false};
-    MapDrawer drawer{factory.map(), options};
+    MapDrawer drawer{*map, options};
 };
 
 struct LengthCase {
@@ -130,11 +131,11 @@ TEST_F(MapDrawerTest, AccuracyLinesFollowTheBearingLineEachWithItsDrawWidth)
 {
     Bearing(3000, 330, 5, 10);
     std::vector<std::string> names;
-    for (const auto& call : world.calls)
-        if (call.rfind("SetDrawWidth", 0) == 0 || call.rfind("DrawLine", 0) == 0)
-            names.push_back(call.substr(0, call.find(' ') + 2));
-    EXPECT_EQ(names, (std::vector<std::string>{"SetDrawWidth 3", "DrawLine 3", "SetDrawWidth 3", "DrawLine 3",
-                                               "SetDrawWidth 3", "DrawLine 3"}));
+    for (const auto& call : world.calls())
+        if (test::OpName(call) == "SetDrawWidth" || test::OpName(call) == "DrawLine")
+            names.push_back(test::OpName(call));
+    EXPECT_THAT(names, ElementsAre("SetDrawWidth", "DrawLine", "SetDrawWidth", "DrawLine", "SetDrawWidth", "DrawLine"));
+    EXPECT_THAT(world.Calls("SetDrawWidth"), testing::Each(std::string(R"({"op":"SetDrawWidth","width":3})")));
     const auto lines = Lines(world);
     ASSERT_EQ(lines.size(), 3u);
     const double angles[] = {5, -5, 15};
@@ -153,7 +154,7 @@ TEST_F(MapDrawerTest, AccuracyLinesFollowTheBearingLineEachWithItsDrawWidth)
 TEST_F(MapDrawerTest, AccuracyZeroDrawsOnlyTheBearingLine)
 {
     Bearing(3000, 330, 45, 0);
-    EXPECT_EQ(world.CallsStartingWith("SetDrawWidth"), std::vector<std::string>{"SetDrawWidth 3"});
+    EXPECT_THAT(world.Calls("SetDrawWidth"), ElementsAre(R"({"op":"SetDrawWidth","width":3})"));
     ASSERT_EQ(Lines(world).size(), 1u);
     EXPECT_EQ(Lines(world)[0].colour, 0);
 }
@@ -187,35 +188,38 @@ TEST_F(MapDrawerTest, AMapWithoutScaleGetsNoLines)
         world.lonSpan = c.lonSpan;
         world.latSpan = c.latSpan;
         Bearing(3000, 270, 45, 10);
-        EXPECT_TRUE(world.CallsStartingWith("DrawLine").empty()) << c.guards;
+        EXPECT_TRUE(world.Calls("DrawLine").empty()) << c.guards;
     }
 }
 
 TEST_F(MapDrawerTest, MarkerIsACyanCircleOfEightPixels)
 {
-    world.calls.clear();
+    world.calls().clear();
     drawer.DrawMarker(315, 609);
-    const std::vector<std::string> expected = {
-        "SetDrawWidth 3", "SetFillStyle 2", "SetFillColour 16776960",
-        "LonSpan", "PixelWidth", // the radius is 8 pixels of the map's current x scale
-        // radius 0.8 minutes; the end angle is the single 6.283186 widened to a double
-        "DrawCircle 315 609 0.800000012 0 0 6.28318596 1"};
-    EXPECT_EQ(world.calls, expected);
+    EXPECT_THAT(world.calls(),
+                ElementsAre(R"({"op":"SetDrawWidth","width":3})", R"({"op":"SetFillStyle","style":2})",
+                            R"({"op":"SetFillColour","colour":16776960})",
+                            // the radius is 8 pixels of the map's current x scale
+                            R"({"op":"LonSpan","result":60})", R"({"op":"PixelWidth","result":600})",
+                            // radius 0.8 minutes; the end angle is the single 6.283186 widened to a double
+                            R"({"op":"DrawCircle","x":315,"y":609,"radius":0.8,"colour":0,"start":0,"end":6.283186,"aspect":1})"));
 }
 
 TEST_F(MapDrawerTest, BearingReadsTheMapBeforeEachLineGetsItsDrawWidth)
 {
     Bearing(3000, 330, 90, 0);
-    const std::vector<std::string> expected = {"PixelWidth", "PixelHeight", "LonSpan", "LatSpan", "WestLon",
-                                               "SetDrawWidth 3", "DrawLine 330 3000 402.100006 3000 0 0"};
-    EXPECT_EQ(world.calls, expected);
+    EXPECT_THAT(world.calls(),
+                ElementsAre(R"({"op":"PixelWidth","result":600})", R"({"op":"PixelHeight","result":400})",
+                            R"({"op":"LonSpan","result":60})", R"({"op":"LatSpan","result":36})",
+                            R"({"op":"WestLon","result":300})", R"({"op":"SetDrawWidth","width":3})",
+                            R"({"op":"DrawLine","x1":330,"y1":3000,"x2":402.1,"y2":3000,"colour":0,"option":0})"));
 }
 
 TEST_F(MapDrawerTest, MarkerOnAMapWithoutWidthDrawsNoCircle)
 {
     world.pixelWidth = 0;
     drawer.DrawMarker(315, 609);
-    EXPECT_TRUE(world.CallsStartingWith("DrawCircle").empty());
+    EXPECT_TRUE(world.Calls("DrawCircle").empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "settings/IniFile.h"
 #include "settings/SetupSettings.h"
-#include "settings/Twips.h"
+#include "common/Twips.h"
 
 #include "support/TempFolder.h"
 

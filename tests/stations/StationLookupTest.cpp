@@ -2,16 +2,17 @@
 
 #include "core/Options.h"
 #include "map/MapDrawer.h"
-#include "stations/TextBox.h"
+#include "common/TextBox.h"
 #include "support/FakeHost.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace tarvio {
 namespace {
 
-using test::FakeHostFactory;
 using test::FakeWorld;
+using testing::ElementsAre;
+using testing::StartsWith;
 
 /// A 600 × 400 map from longitude 300 to 360; a lookup with a fresh table whose entries are
 /// missing, as the plot command leaves them before its lookups.
@@ -30,19 +31,20 @@ protected:
 
     void Lookup(const std::string& call)
     {
-        world.calls.clear();
+        world.calls().clear();
         lookup.LookupStation(call, bearingBox);
     }
 
     FakeWorld world;
-    FakeHostFactory factory{world};
-    std::unique_ptr<host::Application> application = factory.CreateApplication();
+    std::unique_ptr<host::HostFactory> factory = test::Recorded(world);
+    std::unique_ptr<host::Application> application = factory->CreateApplication();
+    std::shared_ptr<host::Map> map = application->GetMap();
     Options options{2, 10000, false};
-    MapDrawer drawer{factory.map(), options};
+    MapDrawer drawer{*map, options};
     MemoryTextBox status{"earlier\r\n"};
     MemoryTextBox bearingBox{"N/A"};
     Stations stations;
-    StationLookup lookup{factory, *application, drawer, status, stations};
+    StationLookup lookup{*factory, *application, drawer, status, stations};
 };
 
 TEST_F(StationLookupTest, ValidReportIsLoggedShownDrawnAndStored)
@@ -57,7 +59,7 @@ TEST_F(StationLookupTest, ValidReportIsLoggedShownDrawnAndStored)
                              "info two\r\n"
                              "DF %123%005 test\r\n"
                              "***** End of info for NOCALL2 *****\r\n");
-    EXPECT_EQ(world.CallsStartingWith("DrawLine").size(), 3u) << "bearing line and two accuracy lines";
+    EXPECT_EQ(world.Calls("DrawLine").size(), 3u) << "bearing line and two accuracy lines";
     EXPECT_EQ(stations[1].sngLatitude, 3010.5f);
     EXPECT_EQ(stations[1].sngLongitude, 333.25f);
     EXPECT_EQ(stations[1].intBearing, 123);
@@ -69,29 +71,34 @@ TEST_F(StationLookupTest, AsksTheHostInOrder)
 {
     AddStation("NOCALL1", "%045%000");
     Lookup("NOCALL1");
-    const std::vector<std::string> expected = {"SetCallsign NOCALL1", "GetStationInfo NOCALL1 true", "InfoText1",
-                                               "InfoText2", "InfoText3", "Latitude", "Longitude"};
     std::vector<std::string> hostCalls;
-    for (const auto& call : world.calls)
-        if (call.rfind("SetCallsign", 0) == 0 || call.rfind("GetStationInfo", 0) == 0 || call.rfind("Info", 0) == 0 ||
-            call == "Latitude" || call == "Longitude")
+    for (const auto& call : world.calls()) {
+        const std::string op = test::OpName(call);
+        if (op == "SetCallsign" || op == "GetStationInfo" || op.rfind("Info", 0) == 0 || op == "Latitude" ||
+            op == "Longitude")
             hostCalls.push_back(call);
-    EXPECT_EQ(hostCalls, expected);
+    }
+    EXPECT_THAT(hostCalls, ElementsAre(R"({"op":"SetCallsign","call":"NOCALL1"})",
+                                       R"({"op":"GetStationInfo","call":"NOCALL1","result":true})",
+                                       R"({"op":"InfoText1","result":"info one"})",
+                                       R"({"op":"InfoText2","result":"info two"})",
+                                       R"({"op":"InfoText3","result":"%045%000"})", R"({"op":"Latitude","result":3000})",
+                                       R"({"op":"Longitude","result":330})"));
     // The drawing follows the reading of the position.
-    EXPECT_EQ(world.calls.back().rfind("DrawLine", 0), 0u);
+    EXPECT_EQ(test::OpName(world.calls().back()), "DrawLine");
 }
 
 TEST_F(StationLookupTest, PlaceholderOrEmptyCallSignAsksNothing)
 {
     for (const std::string call : {"Callsign", ""}) {
         Lookup(call);
-        EXPECT_TRUE(world.calls.empty()) << "'" << call << "'";
+        EXPECT_TRUE(world.calls().empty()) << "'" << call << "'";
         EXPECT_EQ(bearingBox.Text(), "N/A") << "the bearing box keeps its text";
         EXPECT_EQ(status.Text(), "earlier\r\n");
     }
     // The comparison is exact: other spellings are looked up.
     Lookup("callsign");
-    EXPECT_EQ(world.calls.front(), "SetCallsign callsign");
+    EXPECT_EQ(world.calls().front(), R"({"op":"SetCallsign","call":"callsign"})");
 }
 
 TEST_F(StationLookupTest, StationUnknownToTheHost)
@@ -99,8 +106,8 @@ TEST_F(StationLookupTest, StationUnknownToTheHost)
     Lookup("NOCALL3");
     EXPECT_EQ(bearingBox.Text(), "no data");
     EXPECT_EQ(status.Text(), "earlier\r\n***** No info for NOCALL3 *****\r\n");
-    EXPECT_TRUE(world.CallsStartingWith("InfoText").empty());
-    EXPECT_TRUE(world.CallsStartingWith("Draw").empty());
+    EXPECT_TRUE(world.Calls("InfoText").empty());
+    EXPECT_TRUE(world.Calls("Draw").empty());
     EXPECT_EQ(stations[2].intBearing, kMissing);
     EXPECT_EQ(stations[2].sngLatitude, kMissingPosition);
 }
@@ -124,7 +131,7 @@ TEST_F(StationLookupTest, ReportsWithoutABearingAreLoggedButNeitherDrawnNorStore
         Lookup("NOCALL1");
         EXPECT_EQ(bearingBox.Text(), c.boxText) << c.guards;
         EXPECT_NE(status.Text().find("***** End of info for NOCALL1 *****\r\n"), std::string::npos) << c.guards;
-        EXPECT_TRUE(world.CallsStartingWith("Draw").empty()) << c.guards;
+        EXPECT_TRUE(world.Calls("Draw").empty()) << c.guards;
         EXPECT_EQ(stations[0].intBearing, kMissing) << c.guards;
         EXPECT_EQ(stations[0].sngLongitude, kMissingPosition) << c.guards;
     }
@@ -151,14 +158,14 @@ TEST_F(StationLookupTest, EveryMatchingEntryIsUpdatedCaseSensitively)
     EXPECT_EQ(stations[2].intBearing, 270);
     EXPECT_EQ(stations[2].sngLatitude, 3001.0f);
     EXPECT_EQ(stations[1].intBearing, kMissing) << "lower case is another call-sign";
-    EXPECT_EQ(world.CallsStartingWith("DrawLine").size(), 1u) << "accuracy 0: only the bearing line";
+    EXPECT_EQ(world.Calls("DrawLine").size(), 1u) << "accuracy 0: only the bearing line";
 }
 
 TEST_F(StationLookupTest, CallSignReachesTheHostUnchanged)
 {
     AddStation("nocall1 ", "%010%001");
     Lookup("nocall1 ");
-    EXPECT_EQ(world.calls.front(), "SetCallsign nocall1 ");
+    EXPECT_EQ(world.calls().front(), R"({"op":"SetCallsign","call":"nocall1 "})");
     EXPECT_EQ(bearingBox.Text(), "10 deg +/-1");
 }
 

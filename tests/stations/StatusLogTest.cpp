@@ -1,4 +1,4 @@
-#include "stations/StatusLog.h"
+#include "common/StatusLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PlotControls.h"
-#include "stations/TextBox.h"
+#include "app/plot/PlotControls.h"
+#include "common/TextBox.h"
 
 #include <array>
 

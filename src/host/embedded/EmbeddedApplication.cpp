@@ -16,11 +16,7 @@ EmbeddedApplication::EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std
 
 EmbeddedApplication::~EmbeddedApplication() { host_->AdviseApplication(this, nullptr); }
 
-std::shared_ptr<host::Map> EmbeddedApplication::GetMap()
-{
-    host_->Record([&] { return JsonLine().Text("op", "GetMap"); });
-    return map_;
-}
+std::shared_ptr<host::Map> EmbeddedApplication::GetMap() { return map_; }
 
 bool EmbeddedApplication::GetStationInfo(host::StationInfo& info)
 {
@@ -29,34 +25,18 @@ bool EmbeddedApplication::GetStationInfo(host::StationInfo& info)
         throw host::HostError("GetStationInfo: the station-information object was not made by this host");
     const HostStation* station = host_->GetWorld().FindStation(own->Call());
     own->Fill(station);
-    const bool found = station != nullptr;
-    host_->Record(
-        [&] { return JsonLine().Text("op", "GetStationInfo").Text("call", own->Call()).Bool("result", found); });
-    return found;
+    return station != nullptr;
 }
 
 void EmbeddedApplication::DistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance,
-                                             double& bearing, bool flag)
+                                             double& bearing, bool /*flag*/)
 {
     GeodesicDistanceAndBearing(lat1, lon1, lat2, lon2, distance, bearing);
-    host_->Record([&] {
-        return JsonLine()
-            .Text("op", "DistanceAndBearing")
-            .Double("lat1", lat1)
-            .Double("lon1", lon1)
-            .Double("lat2", lat2)
-            .Double("lon2", lon2)
-            .Bool("flag", flag)
-            .Double("distance", distance)
-            .Double("bearing", bearing);
-    });
 }
 
 std::vector<std::string> EmbeddedApplication::GetObjectList()
 {
-    std::vector<std::string> list = host_->GetWorld().ObjectList();
-    host_->Record([&] { return JsonLine().Text("op", "GetObjectList").Texts("result", list); });
-    return list;
+    return host_->GetWorld().ObjectList();
 }
 
 std::int16_t EmbeddedApplication::CreateObject(const host::ObjectRecord& record)
@@ -72,28 +52,13 @@ std::int16_t EmbeddedApplication::CreateObject(const host::ObjectRecord& record)
     World& world = host_->GetWorld();
     world.CreateObject(object);
     const std::int16_t result = world.CreateObjectResult();
-    host_->Record([&] {
-        return JsonLine()
-            .Text("op", "CreateObject")
-            .Text("name", record.Name())
-            .Float("latitude", record.Latitude())
-            .Float("longitude", record.Longitude())
-            .Text("comment", record.Comment())
-            .Text("symbol1", std::string(1, record.Symbol1()))
-            .Text("symbol2", std::string(1, record.Symbol2()))
-            .Int("value1", record.Value1())
-            .Int("value2", record.Value2())
-            .Bool("flag", record.Flag())
-            .Int("result", result);
-    });
     host_->Changed();
     return result;
 }
 
-void EmbeddedApplication::RemoveObject(const std::string& name, bool flag)
+void EmbeddedApplication::RemoveObject(const std::string& name, bool /*flag*/)
 {
     host_->GetWorld().RemoveObject(name);
-    host_->Record([&] { return JsonLine().Text("op", "RemoveObject").Text("name", name).Bool("flag", flag); });
     host_->Changed();
 }
 

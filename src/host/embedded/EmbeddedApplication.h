@@ -10,8 +10,7 @@ class EmbeddedHost;
 class EmbeddedMap;
 
 /// One connection to the embedded host's application object. All connections share one host
-/// and one map; each has its own event advice, dropped when the connection ends. Every
-/// operation is written to the transcript.
+/// and one map; each has its own event advice, dropped when the connection ends.
 class EmbeddedApplication final : public host::Application {
 public:
     EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<EmbeddedMap> map);

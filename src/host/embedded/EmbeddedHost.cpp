@@ -1,12 +1,13 @@
 #include "EmbeddedHost.h"
 
 #include "host/Events.h"
+#include "hostmap/MapDisplay.h"
 
 #include <algorithm>
 
 namespace tarvio::embedded {
 
-void EmbeddedHost::Load(const Scenario& scenario, std::unique_ptr<Transcript> transcript)
+void EmbeddedHost::Load(const Scenario& scenario)
 {
     world_ = World();
     world_.SetView(scenario.view);
@@ -19,7 +20,6 @@ void EmbeddedHost::Load(const Scenario& scenario, std::unique_ptr<Transcript> tr
         world_.AppendObject(object);
     }
     world_.SetCreateObjectResult(scenario.createObjectResult);
-    transcript_ = std::move(transcript);
     script_ = std::make_unique<EventScript>(scenario.events, [this](const ScriptEvent& event) {
         // A handler of the event may release the last connection; the host lives until the step is done.
         const auto keepAlive = weak_from_this().lock();
@@ -61,7 +61,6 @@ bool EmbeddedHost::StillAdvised(host::ApplicationEvents* sink) const
 
 void EmbeddedHost::RaiseDataAvailable()
 {
-    Record([&] { return JsonLine().Text("event", "DataAvailable"); });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->DataAvailable();
@@ -69,13 +68,6 @@ void EmbeddedHost::RaiseDataAvailable()
 
 void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, float value2)
 {
-    Record([&] {
-        return JsonLine()
-            .Text("event", "NotifyBeacon")
-            .Text("text", text)
-            .Float("value1", value1)
-            .Float("value2", value2);
-    });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->NotifyBeacon(text, value1, value2);
@@ -83,7 +75,6 @@ void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, floa
 
 void EmbeddedHost::RaiseUIView32IsClosing()
 {
-    Record([&] { return JsonLine().Text("event", "UIView32IsClosing"); });
     for (auto* sink : ApplicationSinks())
         if (StillAdvised(sink))
             sink->UIView32IsClosing();
@@ -91,19 +82,33 @@ void EmbeddedHost::RaiseUIView32IsClosing()
 
 void EmbeddedHost::RaiseMapHasChanged()
 {
-    Record([&] { return JsonLine().Text("event", "MapHasChanged"); });
     if (mapSink_)
         mapSink_->MapHasChanged();
 }
 
 void EmbeddedHost::RaiseMapRedrawn()
 {
-    Record([&] { return JsonLine().Text("event", "MapRedrawn"); });
     if (mapSink_)
         mapSink_->MapRedrawn();
 }
 
-void EmbeddedHost::ChangeView(const MapView& view)
+void EmbeddedHost::ForEachStation(const std::function<void(const hostmap::ScenePoint&)>& visit) const
+{
+    for (const auto& [call, station] : world_.Stations())
+        visit({call, station.latitude, station.longitude});
+}
+
+void EmbeddedHost::ForEachObject(const std::function<void(const hostmap::ScenePoint&)>& visit) const
+{
+    for (const HostObject& object : world_.Objects()) {
+        if (!object.placed)
+            continue;
+        const std::string name = object.Name();
+        visit({name, object.latitude * 60.0, object.longitude * 60.0});
+    }
+}
+
+void EmbeddedHost::ChangeView(const hostmap::MapView& view)
 {
     world_.SetView(view);
     Changed();

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "EventScript.h"
-#include "JsonLine.h"
-#include "MapDisplay.h"
-#include "MapView.h"
 #include "Scenario.h"
 #include "ScriptEvent.h"
-#include "Transcript.h"
 #include "World.h"
+
+#include "hostmap/MapScene.h"
 
 #include <memory>
 #include <string>
@@ -21,32 +19,23 @@ class MapEvents;
 
 namespace tarvio::embedded {
 
-/// The embedded host itself: its world, its transcript, the event sinks of its connections,
-/// the events it raises and the script that raises them. Every connection, the map and the
-/// map window share one EmbeddedHost. Everything runs on the user-interface thread.
-class EmbeddedHost : public std::enable_shared_from_this<EmbeddedHost> {
+/// The embedded host itself: its world, the event sinks of its connections, the events it
+/// raises and the script that raises them. Every connection, the map and the map window share
+/// one EmbeddedHost; the map window sees it as its scene. Everything runs on the
+/// user-interface thread.
+class EmbeddedHost final : public hostmap::MapScene, public std::enable_shared_from_this<EmbeddedHost> {
 public:
     EmbeddedHost() = default;
     EmbeddedHost(const EmbeddedHost&) = delete;
     EmbeddedHost& operator=(const EmbeddedHost&) = delete;
 
     /// Sets the world up from scenario (its view becomes the home view) and keeps its events for
-    /// StartScript. transcript: where operations and events are written, or nullptr for none.
-    void Load(const Scenario& scenario, std::unique_ptr<Transcript> transcript);
+    /// StartScript.
+    void Load(const Scenario& scenario);
 
     World& GetWorld() { return world_; }
     const World& GetWorld() const { return world_; }
 
-    /// Writes the line that makeLine() returns (a JsonLine) to the transcript, when there is
-    /// one; without a transcript the line is not even made.
-    template <typename MakeLine> void Record(MakeLine&& makeLine)
-    {
-        if (transcript_)
-            transcript_->Write(makeLine());
-    }
-
-    /// Shows the world from now on (nullptr: nothing shows it).
-    void SetDisplay(MapDisplay* display) { display_ = display; }
     /// Tells the display that something shown changed.
     void Changed();
 
@@ -55,7 +44,7 @@ public:
     /// The map's events go to sink from now on (nullptr: nowhere).
     void AdviseMap(host::MapEvents* sink) { mapSink_ = sink; }
 
-    /// Each event is written to the transcript, then handed to the advised sinks.
+    /// Each event is handed to the advised sinks.
     void RaiseDataAvailable();
     /// text, value1, value2: as the host sends them.
     void RaiseNotifyBeacon(const std::string& text, float value1, float value2);
@@ -63,15 +52,21 @@ public:
     void RaiseMapHasChanged();
     void RaiseMapRedrawn();
 
+    // The map window's scene.
+    const hostmap::MapModel& Map() const override { return world_; }
+    void ForEachStation(const std::function<void(const hostmap::ScenePoint&)>& visit) const override;
+    void ForEachObject(const std::function<void(const hostmap::ScenePoint&)>& visit) const override;
     /// A change of the view (by hand or by the script): the drawings are cleared, the map is
     /// shown again, then MapRedrawn is raised once.
-    void ChangeView(const MapView& view);
+    void ChangeView(const hostmap::MapView& view) override;
     /// Back to the home view: the drawings are cleared, the map is shown again, then
     /// MapHasChanged is raised once.
-    void ResetView();
+    void ResetView() override;
     /// The user closed the host's map window: the host is closing. Raises UIView32IsClosing,
     /// unless the host has closed already.
-    void CloseByUser();
+    void CloseByUser() override;
+    /// Shows the world from now on (nullptr: nothing shows it).
+    void SetDisplay(hostmap::MapDisplay* display) override { display_ = display; }
     bool Closed() const { return closed_; }
 
     /// Starts playing the scenario's events on the event loop (see EventScript).
@@ -85,9 +80,8 @@ private:
     bool StillAdvised(host::ApplicationEvents* sink) const;
 
     World world_;
-    std::unique_ptr<Transcript> transcript_;
     std::unique_ptr<EventScript> script_;
-    MapDisplay* display_ = nullptr;
+    hostmap::MapDisplay* display_ = nullptr;
     std::vector<std::pair<const void*, host::ApplicationEvents*>> applicationSinks_;
     host::MapEvents* mapSink_ = nullptr;
     bool closed_ = false;

@@ -1,26 +1,18 @@
 #include "EmbeddedHostFactory.h"
 
-#include "DemoScenario.h"
 #include "EmbeddedApplication.h"
 #include "EmbeddedHost.h"
 #include "EmbeddedMap.h"
 #include "EmbeddedStationInfo.h"
-#include "ScenarioReader.h"
-#include "Transcript.h"
-#include "host/ObjectRecord.h"
-#include "settings/IniFile.h"
 
-#include <filesystem>
+#include "host/ObjectRecord.h"
+#include "hostmap/MapDisplay.h"
 
 namespace tarvio::embedded {
 
-namespace {
-constexpr const char* kSection = "HOST";
-} // namespace
-
-EmbeddedHostFactory::EmbeddedHostFactory(std::string iniPath, std::string programFolder, DisplayMaker makeDisplay)
-    : iniPath_(std::move(iniPath)), programFolder_(std::move(programFolder)), makeDisplay_(std::move(makeDisplay)),
-      host_(std::make_shared<EmbeddedHost>()), map_(std::make_shared<EmbeddedMap>(host_))
+EmbeddedHostFactory::EmbeddedHostFactory(Scenario scenario, DisplayMaker makeDisplay)
+    : scenario_(std::move(scenario)), makeDisplay_(std::move(makeDisplay)), host_(std::make_shared<EmbeddedHost>()),
+      map_(std::make_shared<EmbeddedMap>(host_))
 {
 }
 
@@ -30,20 +22,9 @@ EmbeddedHostFactory::~EmbeddedHostFactory()
     display_.reset();
 }
 
-std::string EmbeddedHostFactory::Resolve(const std::string& path) const
-{
-    const std::filesystem::path given(path);
-    return given.is_relative() ? (std::filesystem::path(programFolder_) / given).string() : path;
-}
-
 void EmbeddedHostFactory::SetUp()
 {
-    const std::string scenarioPath = settings::ReadIniSetting(iniPath_, kSection, "Scenario", "");
-    const std::string transcriptPath = settings::ReadIniSetting(iniPath_, kSection, "Transcript", "");
-    const Scenario scenario = scenarioPath.empty() ? ParseScenario(DemoScenarioJson(), kDemoScenarioSource)
-                                                   : ReadScenarioFile(Resolve(scenarioPath));
-    auto transcript = transcriptPath.empty() ? nullptr : std::make_unique<Transcript>(Resolve(transcriptPath));
-    host_->Load(scenario, std::move(transcript));
+    host_->Load(scenario_);
     if (makeDisplay_) {
         display_ = makeDisplay_(*host_);
         host_->SetDisplay(display_.get());
@@ -61,7 +42,7 @@ std::unique_ptr<host::Application> EmbeddedHostFactory::CreateApplication()
 
 std::unique_ptr<host::StationInfo> EmbeddedHostFactory::CreateStationInfo()
 {
-    return std::make_unique<EmbeddedStationInfo>(host_);
+    return std::make_unique<EmbeddedStationInfo>();
 }
 
 std::unique_ptr<host::ObjectRecord> EmbeddedHostFactory::CreateObjectRecord()

@@ -9,7 +9,7 @@ namespace tarvio::embedded {
 class EmbeddedHost;
 
 /// The embedded host's map: its properties come from the current view; drawing adds to the
-/// world's drawings and raises no event. Every operation is written to the transcript.
+/// world's drawings and raises no event.
 class EmbeddedMap final : public host::Map {
 public:
     explicit EmbeddedMap(std::shared_ptr<EmbeddedHost> host) : host_(std::move(host)) {}

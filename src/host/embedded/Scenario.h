@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostStation.h"
-#include "MapView.h"
+#include "hostmap/MapView.h"
 #include "ScriptEvent.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace tarvio::embedded {
 
 /// What the embedded host starts with, and the events it then raises.
 struct Scenario {
-    MapView view;
+    hostmap::MapView view;
     std::vector<HostStation> stations;
     std::vector<std::string> objects;  ///< the object list's texts from index 1, e.g. "*RDFFIX0"
     std::int16_t createObjectResult = 0;

@@ -108,7 +108,7 @@ QJsonValue Required(const std::string& source, const Place& place, const QJsonOb
     return found.value();
 }
 
-MapView ReadMap(const std::string& source, const Place& place, const QJsonValue& value)
+hostmap::MapView ReadMap(const std::string& source, const Place& place, const QJsonValue& value)
 {
     const QJsonObject object = AsObject(source, place, value);
     CheckKeys(source, place, object, {"pixel_width", "pixel_height", "west_lon", "south_lat", "lon_span", "lat_span"});
@@ -119,7 +119,7 @@ MapView ReadMap(const std::string& source, const Place& place, const QJsonValue&
     const auto single = [&](const char* key) {
         return AsFloat(source, Member(place, key), Required(source, place, object, key));
     };
-    MapView view;
+    hostmap::MapView view;
     view.pixelWidth = integer("pixel_width");
     view.pixelHeight = integer("pixel_height");
     view.westLon = single("west_lon");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostStation.h"
-#include "MapView.h"
+#include "hostmap/MapView.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ struct ScriptEvent {
     float value2 = 0;    ///< NotifyBeacon's second value
     HostStation station; ///< SetStation's station
     std::string call;    ///< RemoveStation's call-sign
-    MapView view;        ///< SetMap's view
+    hostmap::MapView view;        ///< SetMap's view
 };
 
 } // namespace tarvio::embedded

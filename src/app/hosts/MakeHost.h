@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarvio::host {
+class HostFactory;
+} // namespace tarvio::host
+
+namespace tarvio::hostmap {
+class MapDisplay;
+class MapScene;
+} // namespace tarvio::hostmap
+
+namespace tarvio {
+
+/// Makes and shows the map window of a host's scene; the scene outlives the window.
+using MapWindowMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostmap::MapScene& scene)>;
+
+/// The host the program connects to, as section HOST of the settings file at iniPath sets it
+/// up; missing keys are created with their defaults (empty):
+/// - Scenario: the embedded host's scenario file (a relative path is taken from
+///   programFolder); empty means the built-in demo.
+/// - Transcript: a JSON Lines file of every host operation and event (relative to
+///   programFolder); empty means none.
+///
+/// The first CreateApplication of the host opens its map window (makeMapWindow) and, once the
+/// event loop runs again, starts the scenario's events. Closing the map window raises
+/// UIView32IsClosing; the window closes with the factory, so keep it for the whole run.
+///
+/// Throws host::HostError, with one message that names the file and what is wrong in it, when
+/// the scenario is missing, unreadable or malformed or the transcript cannot be written;
+/// nothing is started then.
+std::unique_ptr<host::HostFactory> MakeHost(const std::string& iniPath, const std::string& programFolder,
+                                            MapWindowMaker makeMapWindow);
+
+} // namespace tarvio

@@ -1,0 +1,87 @@
+#include "HostLink.h"
+
+#include "app/plot/PlotCommand.h"
+#include "app/plot/PlotControls.h"
+#include "host/Application.h"
+#include "host/HostFactory.h"
+#include "host/Map.h"
+
+#include <exception>
+
+namespace tarvio {
+
+HostLink::HostLink(HostMaker makeHost, ProgramState& state, const PlotControls& controls, char decimalSeparator,
+                   std::function<void()> hostClosing)
+    : makeHost_(std::move(makeHost)), state_(state), controls_(controls), decimalSeparator_(decimalSeparator),
+      hostClosing_(std::move(hostClosing))
+{
+}
+
+HostLink::~HostLink()
+{
+    plot_.reset();
+    try {
+        if (mUivMap_)
+            mUivMap_->Advise(nullptr);
+        if (mUIV_)
+            mUIV_->Advise(nullptr);
+    } catch (const std::exception&) {
+        // The host is going away as well; there is nobody left to tell.
+    }
+}
+
+void HostLink::CreateApplication()
+{
+    factory_ = makeHost_();
+    mUIV_ = factory_->CreateApplication();
+    mUIV_->Advise(this);
+}
+
+void HostLink::ObtainMap()
+{
+    mUivMap_ = mUIV_->GetMap();
+    plot_ = std::make_unique<PlotCommand>(state_, controls_, *factory_, *mUIV_, *mUivMap_, decimalSeparator_);
+    mUivMap_->Advise(this);
+}
+
+void HostLink::Plot()
+{
+    if (plot_)
+        plot_->Run();
+}
+
+void HostLink::LookupStations()
+{
+    if (!plot_)
+        return;
+    for (std::size_t i = 0; i < controls_.callSigns.size(); ++i)
+        plot_->LookupStation(controls_.callSigns[i]->Text(), *controls_.bearings[i]);
+}
+
+void HostLink::DataAvailable() {}
+
+void HostLink::NotifyBeacon(const std::string& text, float value1, float value2)
+{
+    if (plot_)
+        plot_->NotifyBeacon(text, value1, value2);
+}
+
+void HostLink::UIView32IsClosing()
+{
+    if (hostClosing_)
+        hostClosing_();
+}
+
+void HostLink::MapHasChanged()
+{
+    if (plot_)
+        plot_->MapHasChanged();
+}
+
+void HostLink::MapRedrawn()
+{
+    if (plot_)
+        plot_->MapRedrawn();
+}
+
+} // namespace tarvio

@@ -1,0 +1,128 @@
+#include "PlotCommand.h"
+
+#include "core/ChkIntersection.h"
+#include "core/FormatCoordinate.h"
+#include "core/SolveFix.h"
+#include "host/HostError.h"
+#include "map/FixPublisher.h"
+#include "map/MapDrawer.h"
+#include "stations/StationLookup.h"
+#include "common/StatusLog.h"
+
+namespace tarvio {
+
+namespace {
+
+/// One status line for a host operation that failed; what follows it in the command is skipped.
+void LogHostError(TextBox& status, std::string message)
+{
+    for (char& c : message)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    AppendStatus(status, "***** Host error: " + message + " *****\r\n");
+}
+
+/// The plot command's steps; host failures (HostError) reach the caller.
+void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
+          host::Application& application, host::Map& map)
+{
+    Stations& stations = state.stations;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        stations[i].strCall = controls.callSigns[i]->Text();
+        stations[i].intBearing = kMissing;
+        stations[i].sngLatitude = kMissingPosition;
+        stations[i].sngLongitude = kMissingPosition;
+    }
+    for (StationRecord& station : stations)
+        station.intUseCount = 0;
+
+    MapDrawer drawer(map, state.options);
+    StationLookup lookup(factory, application, drawer, *controls.status, stations);
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        lookup.LookupStation(controls.callSigns[i]->Text(), *controls.bearings[i]);
+
+    const IntersectionContext context{stations, map, application, state.options.dblIgnoreDistance};
+    const PairIntersection intersect = [&context](std::int16_t iDF1, std::int16_t iDF2, std::string& strResult,
+                                                  float& sngLat, float& sngLong) {
+        return ChkIntersection(context, iDF1, iDF2, strResult, sngLat, sngLong);
+    };
+    const FixSolution solution = SolveFix(stations, state.lastFix, intersect);
+    for (std::size_t p = 0; p < solution.pairs.size(); ++p) {
+        const PairResult& pair = solution.pairs[p];
+        if (pair.success) {
+            drawer.DrawMarker(pair.longitude, pair.latitude);
+            controls.pairs[p]->SetText(PointText(pair.latitude, pair.longitude));
+        } else {
+            controls.pairs[p]->SetText(pair.text);
+        }
+    }
+
+    if (solution.count == 0) {
+        controls.solution->SetText("No solution");
+        return;
+    }
+
+    if (solution.moved) {
+        FixPublisher publisher(factory, state.strFixName, *controls.status);
+        const bool placed = publisher.PublishFix(solution.latitude / 60.0f, solution.longitude / 60.0f,
+                                                 "TARVIO using " + solution.contributors);
+        controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
+                                             : FixPublisher::kNoFreeName);
+    } else if (!state.strFixName.empty()) {
+        controls.objectState->SetText("Object " + state.strFixName + " at same location.");
+    }
+    // A fix that stays where no object could be placed keeps the label's word on that.
+
+    drawer.DrawMarker(solution.longitude, solution.latitude);
+    controls.solution->SetText(PointText(solution.latitude, solution.longitude));
+}
+
+} // namespace
+
+PlotCommand::PlotCommand(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
+                         host::Application& application, host::Map& map, char decimalSeparator)
+    : state_(state), controls_(controls), factory_(factory), application_(application), map_(map),
+      decimalSeparator_(decimalSeparator)
+{
+}
+
+void PlotCommand::Run()
+{
+    try {
+        Plot(state_, controls_, factory_, application_, map_);
+    } catch (const host::HostError& error) {
+        LogHostError(*controls_.status, error.what());
+    }
+}
+
+void PlotCommand::LookupStation(const std::string& strCallsign, TextBox& bearingBox)
+{
+    try {
+        MapDrawer drawer(map_, state_.options);
+        StationLookup lookup(factory_, application_, drawer, *controls_.status, state_.stations);
+        lookup.LookupStation(strCallsign, bearingBox);
+    } catch (const host::HostError& error) {
+        LogHostError(*controls_.status, error.what());
+    }
+}
+
+void PlotCommand::MapHasChanged()
+{
+    if (state_.options.blnReplot)
+        Run();
+    AppendStatus(*controls_.status, "MapHasChanged()\r\n");
+}
+
+void PlotCommand::MapRedrawn()
+{
+    if (state_.options.blnReplot)
+        Run();
+    AppendStatus(*controls_.status, "MapRedrawn()\r\n");
+}
+
+void PlotCommand::NotifyBeacon(const std::string& text, float value1, float value2)
+{
+    AppendStatus(*controls_.status, NotifyBeaconLine(text, value1, value2, decimalSeparator_));
+}
+
+} // namespace tarvio

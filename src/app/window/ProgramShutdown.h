@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/startup/ProgramPaths.h"
+#include "app/startup/ShutdownSteps.h"
+
+namespace tarvio {
+
+class MainWindow;
+
+/// The shutdown steps of the running program: the help-file quit command, the settings
+/// written from the main window, the station-list file emptied and the help browser closed.
+class ProgramShutdown final : public ShutdownSteps {
+public:
+    /// window: outlives this object. paths: the files beside the executable.
+    ProgramShutdown(MainWindow& window, ProgramPaths paths) : window_(window), paths_(std::move(paths)) {}
+
+    void QuitHelpFile() override;
+    void SaveSettings() override;
+    void ClearStationList() override;
+    void CloseHelpBrowser() override;
+
+private:
+    MainWindow& window_;
+    ProgramPaths paths_;
+};
+
+} // namespace tarvio

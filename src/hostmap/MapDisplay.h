@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tarvio::hostmap {
+
+/// What shows a host's map (its map window), as the host sees it.
+class MapDisplay {
+public:
+    virtual ~MapDisplay() = default;
+    /// Something shown changed (view, stations, objects or drawings): show it again soon.
+    virtual void WorldChanged() = 0;
+    /// The host is closing: close the display without raising any event.
+    virtual void HostClosing() = 0;
+};
+
+} // namespace tarvio::hostmap

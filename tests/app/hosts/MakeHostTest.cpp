@@ -1,0 +1,140 @@
+// The host the program connects to: section HOST of the settings file, the scenario, the
+// transcript, the map window.
+#include "app/hosts/MakeHost.h"
+
+#include "host/Application.h"
+#include "host/HostError.h"
+#include "host/HostFactory.h"
+#include "host/Map.h"
+#include "host/StationInfo.h"
+#include "hostmap/MapDisplay.h"
+#include "settings/IniFile.h"
+#include "support/TextFiles.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+namespace tarvio::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+/// The host's small example scenario: a 600 x 400 map, two stations, one object.
+const char* kSmallScenario = R"({
+  "map": { "pixel_width": 600, "pixel_height": 400,
+           "west_lon": 300.0, "south_lat": 3100.0, "lon_span": 60.0, "lat_span": 36.0 },
+  "stations": [ { "call": "NOCALL1", "lat": 3127.5, "lon": 307.25, "info3": "DF %045%010" } ],
+  "objects": [ "*RDFFIX0" ]
+})";
+
+class CountingDisplay final : public hostmap::MapDisplay {
+public:
+    explicit CountingDisplay(int& changes) : changes_(changes) {}
+    void WorldChanged() override { ++changes_; }
+    void HostClosing() override {}
+
+private:
+    int& changes_;
+};
+
+class MakeHostTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    std::string programFolder = folder.path().toStdString();
+    std::string ini = folder.filePath("tarvio.ini").toStdString();
+    int displaysMade = 0;
+    int changes = 0;
+
+    std::unique_ptr<host::HostFactory> Factory()
+    {
+        return MakeHost(ini, programFolder, [this](hostmap::MapScene&) {
+            ++displaysMade;
+            return std::make_unique<CountingDisplay>(changes);
+        });
+    }
+};
+
+TEST_F(MakeHostTest, AnEmptySettingsFileGivesTheDemoAndCreatesTheKeys)
+{
+    auto factory = Factory();
+    auto application = factory->CreateApplication();
+    auto info = factory->CreateStationInfo();
+    info->SetCallsign("NOCALL3");
+    EXPECT_TRUE(application->GetStationInfo(*info));
+    EXPECT_EQ(displaysMade, 1);
+    EXPECT_TRUE(settings::ReadIniValue(ini, "HOST", "Scenario", "?").empty()) << "created with its default";
+    EXPECT_TRUE(settings::ReadIniValue(ini, "HOST", "Transcript", "?").empty()) << "created with its default";
+}
+
+TEST_F(MakeHostTest, RelativePathsAreTakenFromTheProgramFolder)
+{
+    QDir(folder.path()).mkdir("scenarios");
+    WriteFile(folder, "scenarios/small.json", kSmallScenario);
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Scenario", "scenarios/small.json"));
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", "run.jsonl"));
+
+    auto factory = Factory();
+    auto first = factory->CreateApplication();
+    auto second = factory->CreateApplication();
+    EXPECT_EQ(first->GetMap(), second->GetMap()) << "every connection shares the map";
+    EXPECT_THAT(second->GetObjectList(), ElementsAre("", "*RDFFIX0"));
+    EXPECT_EQ(displaysMade, 1) << "one map window for every connection";
+    EXPECT_THAT(ReadLines(folder.filePath("run.jsonl").toStdString()),
+                ElementsAre(R"({"op":"GetMap"})", R"({"op":"GetMap"})",
+                            R"({"op":"GetObjectList","result":["","*RDFFIX0"]})"));
+}
+
+TEST_F(MakeHostTest, ABadScenarioStartsNothingAndNamesTheFile)
+{
+    const std::string transcript = folder.filePath("run.jsonl").toStdString();
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", transcript));
+    struct Row {
+        std::string file;    ///< Scenario as set
+        std::string content; ///< written to the file, unless empty
+        std::string message; ///< expected in the error
+    };
+    const Row rows[] = {
+        {"missing.json", "", "cannot be read"},                          // the file is not there
+        {"broken.json", "{\"map\": {", "is not valid JSON: line 1"},     // a JSON fault, with its place
+        {"typo.json", R"({"mapp": {}})", "unknown key \"mapp\""},        // a typo
+    };
+    for (const auto& row : rows) {
+        if (!row.content.empty())
+            WriteFile(folder, row.file, row.content);
+        ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Scenario", row.file));
+        try {
+            Factory()->CreateApplication();
+            ADD_FAILURE() << row.file << " accepted";
+        } catch (const host::HostError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("\"" + folder.filePath(QString::fromStdString(row.file)).toStdString() + "\""));
+            EXPECT_THAT(error.what(), HasSubstr(row.message));
+        }
+        EXPECT_EQ(displaysMade, 0) << row.file << ": no map window";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(transcript))) << row.file << ": no transcript";
+    }
+}
+
+TEST_F(MakeHostTest, ATranscriptThatCannotBeWrittenStartsNothing)
+{
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", "no/such/folder/run.jsonl"));
+    EXPECT_THROW(Factory()->CreateApplication(), host::HostError);
+    EXPECT_EQ(displaysMade, 0);
+}
+
+TEST_F(MakeHostTest, TheDisplayIsToldOfChangesUntilTheFactoryEnds)
+{
+    auto factory = Factory();
+    auto application = factory->CreateApplication();
+    auto map = application->GetMap();
+    const int before = changes;
+    map->DrawLine(1, 2, 3, 4, 0, 0);
+    EXPECT_EQ(changes, before + 1);
+    factory.reset();
+    map->DrawLine(1, 2, 3, 4, 0, 0); // the map outlives the factory and its window
+    EXPECT_EQ(changes, before + 1);
+}
+
+} // namespace
+} // namespace tarvio::test
