@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace tarvio::estimate::study {
 namespace {
@@ -47,6 +48,8 @@ struct ExactGeometry {
     HuntCase huntCase;
 };
 
+void PrintTo(const ExactGeometry& g, std::ostream* os) { *os << g.name; }
+
 class ExactStudyTest : public testing::TestWithParam<ExactGeometry> {};
 
 TEST_P(ExactStudyTest, EveryEstimateWithinOneCentimetre)
@@ -74,6 +77,8 @@ struct Goal {
     double availability; ///< share of hunts with an estimate, at least
     bool coverage;       ///< the 95 % ellipse holds the transmitter in 92 to 97 % of hunts
 };
+
+void PrintTo(const Goal& g, std::ostream* os) { *os << g.name; }
 
 class AccuracyGoalTest : public testing::TestWithParam<Goal> {};
 

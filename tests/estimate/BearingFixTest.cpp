@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace tarvio::estimate {
 namespace {
@@ -25,6 +26,8 @@ struct ExactCase {
     GeoPoint transmitter;
     std::vector<Placement> placements;
 };
+
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.guards; }
 
 class ExactBearingsTest : public testing::TestWithParam<ExactCase> {};
 
@@ -97,6 +100,8 @@ struct NoEstimateCase {
     const char* detail;
 };
 
+void PrintTo(const NoEstimateCase& c, std::ostream* os) { *os << c.guards; }
+
 class NoEstimateTest : public testing::TestWithParam<NoEstimateCase> {};
 
 TEST_P(NoEstimateTest, GivesTheReason)
@@ -152,6 +157,8 @@ struct FlagCase {
     bool disagree;
     bool approximate;
 };
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.guards; }
 
 class FlagsTest : public testing::TestWithParam<FlagCase> {};
 
