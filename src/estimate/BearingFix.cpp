@@ -343,30 +343,28 @@ Outcome EstimateFix(std::span<const BearingStation> stations)
         return Failure(NoEstimate::BehindStation);
 
     // Levenberg-Marquardt with Marquardt's scaling of the damping by the diagonal. The fit has
-    // converged once the full Gauss-Newton correction is shorter than the stop step: that last
-    // correction is taken (unless it raises the cost) and the fit ends. Judging the damped step
-    // instead would stop early along the weak direction of a narrow crossing.
+    // converged once the full Gauss-Newton correction is shorter than the stop step: the fix is
+    // then within about that distance of the optimum and stays where its residuals were
+    // evaluated. Judging the damped step instead would stop early along the weak direction of a
+    // narrow crossing.
     double damping = 1e-3;
     int iterations = 0;
     while (iterations < kMaxIterations) {
-        ++iterations;
         const Normal undamped = GaussNewton(current);
         if (!(undamped.det > 0))
             break;
         double east = 0, north = 0;
         undamped.Solve(east, north);
-        const bool converged = std::hypot(east, north) < kStopStep;
-        if (!converged)
-            undamped.Damped(damping).Solve(east, north);
+        if (!(std::hypot(east, north) >= kStopStep))
+            break; // converged (or not a number)
+        ++iterations;
+        undamped.Damped(damping).Solve(east, north);
         const double step = std::hypot(east, north);
-        if (!std::isfinite(step))
-            break;
         GeoPoint moved;
         Earth().Direct(fix.latitude, fix.longitude, std::atan2(east, north) / kDegree, step, moved.latitude,
                        moved.longitude);
         const double trialCost = Evaluate(stations, sigmas, moved, trial);
-        const bool better = converged ? trialCost <= cost : trialCost < cost;
-        if (better) {
+        if (trialCost < cost) {
             fix = moved;
             cost = trialCost;
             std::swap_ranges(current.begin(), current.end(), trial.begin());
@@ -381,9 +379,9 @@ Outcome EstimateFix(std::span<const BearingStation> stations)
             }
         } else {
             damping *= 10;
+            if (damping > 1e12)
+                break;
         }
-        if (converged || damping > 1e12)
-            break;
     }
 
     const Normal information = GaussNewton(current);

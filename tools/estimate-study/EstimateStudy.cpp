@@ -5,7 +5,8 @@
 // Simulates N hunts (default 10000) for each case below from seed S (default 20240601) and
 // prints, per case, the share of hunts with an estimate, the median, 95th percentile and
 // maximum of its distance from the transmitter, the share of estimates whose 95 % ellipse
-// holds the transmitter, and the shares flagged "bearings disagree" and "approximate".
+// holds the transmitter (of all, and of those not marked approximate), and the shares flagged
+// "bearings disagree" and "approximate".
 // With --classic the classic fix (ignore distance K km, default 10) is computed beside it.
 
 #include "estimate-study/Study.h"
@@ -87,17 +88,18 @@ int main(int argc, char** argv)
 
     std::printf("%d hunts per case, seed %llu; distances in metres\n\n", hunts,
                 static_cast<unsigned long long>(seed));
-    std::printf("%-31s %7s %9s %9s %10s %8s %8s %7s", "case", "avail%", "median", "p95", "max", "cover%",
-                "disagr%", "approx%");
+    std::printf("%-31s %7s %9s %9s %10s %7s %8s %8s %7s", "case", "avail%", "median", "p95", "max", "cover%",
+                "sound%", "disagr%", "approx%");
     if (options.classic)
         std::printf(" | %7s %9s %9s | %9s %9s", "cl.av%", "cl.med", "cl.p95", "same.med", "same.p95");
     std::printf("\n");
     for (const HuntCase& huntCase : Cases()) {
         const CaseFigures f = RunCase(huntCase, hunts, seed, options);
         const double estimates = f.estimates > 0 ? f.estimates : 1;
-        std::printf("%-31s %7.2f %9.3f %9.3f %10.4g %8.2f %8.2f %7.2f", huntCase.name.c_str(),
+        std::printf("%-31s %7.2f %9.3f %9.3f %10.4g %7.2f %8.2f %8.2f %7.2f", huntCase.name.c_str(),
                     100.0 * f.Availability(), f.estimate.median, f.estimate.p95, f.estimate.max,
-                    100.0 * f.Coverage(), 100.0 * f.disagree / estimates, 100.0 * f.approximate / estimates);
+                    100.0 * f.Coverage(), 100.0 * f.SoundCoverage(), 100.0 * f.disagree / estimates,
+                    100.0 * f.approximate / estimates);
         if (options.classic && f.classicFixes > 0)
             std::printf(" | %7.2f %9.1f %9.1f | %9.1f %9.1f", 100.0 * f.classicFixes / f.hunts, f.classic.median,
                         f.classic.p95, f.estimateWhereClassic.median, f.estimateWhereClassic.p95);

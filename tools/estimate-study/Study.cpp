@@ -61,7 +61,9 @@ CaseFigures RunCase(const HuntCase& huntCase, int hunts, std::uint64_t seed, con
             ++figures.estimates;
             error = Distance(e.fix, hunt.transmitter);
             errors.push_back(error);
-            figures.covered += EllipseContains(e.fix, e.ellipse, hunt.transmitter) ? 1 : 0;
+            const bool covered = EllipseContains(e.fix, e.ellipse, hunt.transmitter);
+            figures.covered += covered ? 1 : 0;
+            figures.coveredNotApproximate += covered && !e.ellipse.approximate ? 1 : 0;
             figures.disagree += e.bearingsDisagree ? 1 : 0;
             figures.approximate += e.ellipse.approximate ? 1 : 0;
         }

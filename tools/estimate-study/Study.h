@@ -23,6 +23,7 @@ struct CaseFigures {
     int covered = 0;            ///< estimates whose 95 % ellipse holds the transmitter
     int disagree = 0;           ///< estimates flagged "bearings disagree"
     int approximate = 0;        ///< estimates whose ellipse is marked approximate
+    int coveredNotApproximate = 0; ///< of the estimates whose ellipse is not marked approximate, those that hold the transmitter
     // The classic fix beside it (three-station cases only, whole-degree bearings).
     int classicFixes = 0;              ///< hunts with a classic fix
     ErrorFigures classic;              ///< its error over those hunts
@@ -30,6 +31,12 @@ struct CaseFigures {
 
     double Availability() const { return hunts > 0 ? double(estimates) / hunts : 0; }
     double Coverage() const { return estimates > 0 ? double(covered) / estimates : 0; }
+    /// Coverage among the ellipses not marked approximate.
+    double SoundCoverage() const
+    {
+        const int sound = estimates - approximate;
+        return sound > 0 ? double(coveredNotApproximate) / sound : 0;
+    }
 };
 
 /// Options of a run.
