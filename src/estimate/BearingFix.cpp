@@ -389,6 +389,13 @@ Outcome EstimateFix(std::span<const BearingStation> stations)
     if (!(det > 0) || !std::isfinite(det))
         return Failure(NoEstimate::ParallelLines);
 
+    if (std::isinf(cost)) {
+        // The fit could not leave a station it started on (within 1 mm): report the finite sum.
+        cost = 0;
+        for (const Row& row : current)
+            cost += row.scaled * row.scaled;
+    }
+
     Estimate estimate;
     estimate.fix = fix;
     estimate.covariance = {information.c / det, -information.b / det, information.a / det};

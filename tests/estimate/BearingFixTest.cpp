@@ -190,6 +190,21 @@ INSTANTIATE_TEST_SUITE_P(
                  false, true}),
     [](const testing::TestParamInfo<FlagCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST(EstimateFixTest, TwoStationsPointingAtAThirdPutTheFixOnIt)
+{
+    // B and C look straight at A, so every line passes through A: the fit starts and stays on
+    // A, where A's own bearing has no direction. The outcome is still a finite estimate there.
+    const GeoPoint a{48.14, 11.58};
+    auto stations = StationsAround(a, {{100, 6000}, {220, 7000}});
+    stations.insert(stations.begin(), BearingStation{"A", a, 45, 4});
+    const Outcome outcome = EstimateFix(stations);
+    ASSERT_TRUE(outcome.estimate) << Describe(outcome.reason);
+    EXPECT_LT(Distance(outcome.estimate->fix, a), 0.01);
+    EXPECT_TRUE(std::isfinite(outcome.estimate->cost));
+    EXPECT_TRUE(std::isfinite(outcome.estimate->ellipse.semiMajor));
+    EXPECT_TRUE(outcome.estimate->ellipse.approximate);
+}
+
 TEST(EstimateFixTest, DisagreementLimitIsChiSquareWithTwoFewerDegreesOfFreedom)
 {
     const double expected[] = {0, 6.6349, 9.2103, 11.3449, 13.2767};
