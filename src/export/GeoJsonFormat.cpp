@@ -110,15 +110,15 @@ std::string GeoJsonFormat::Encode(const PlotRecord& record) const
         features.append(Feature(LineGeometry(station.bearingLine), properties));
     }
     for (const StationEntry& station : record.stations) {
-        for (const auto& [side, line, sign] : {std::tuple{"lower", &station.lowerLine, -1.0},
-                                               std::tuple{"upper", &station.upperLine, 1.0}}) {
-            if (line->empty())
+        for (const auto& [side, line, sign] : {std::tuple{"lower", &StationEntry::lowerLine, -1.0},
+                                               std::tuple{"upper", &StationEntry::upperLine, 1.0}}) {
+            if ((station.*line).empty())
                 continue;
             QJsonObject properties{{"kind", "accuracy-line"}, {"call", Text(station.call)}, {"side", side}};
             if (station.report)
                 SetNumber(properties, "bearing_deg",
                           NormalBearing(station.report->bearing + sign * station.report->accuracy));
-            features.append(Feature(LineGeometry(*line), properties));
+            features.append(Feature(LineGeometry(station.*line), properties));
         }
     }
     for (const PairCrossing& crossing : record.crossings) {

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace tarvio::exporting {
@@ -64,6 +63,16 @@ double NormalBearing(double degrees)
     const double turned = std::fmod(degrees, 360.0);
     return turned < 0 ? turned + 360 : turned;
 }
+
+/// The two accuracy lines of a station.
+struct AccuracySide {
+    const char* name;
+    const char* style;
+    Polyline StationEntry::*line;
+    double sign; ///< of the accuracy added to the bearing
+};
+constexpr AccuracySide kAccuracySides[] = {{"lower", "accuracy-lower", &StationEntry::lowerLine, -1.0},
+                                           {"upper", "accuracy-upper", &StationEntry::upperLine, 1.0}};
 
 /// One Data element of ExtendedData: name and value.
 struct Datum {
@@ -280,15 +289,14 @@ std::string KmlFormat::Encode(const PlotRecord& record) const
     });
     w.Folder("Accuracy lines", anyAccuracyLine, [&] {
         for (const StationEntry& s : stations) {
-            for (const auto& [side, line, sign] : {std::tuple{"lower", &s.lowerLine, -1.0},
-                                                   std::tuple{"upper", &s.upperLine, 1.0}}) {
-                if (line->empty())
+            for (const AccuracySide& side : kAccuracySides) {
+                const Polyline& line = s.*side.line;
+                if (line.empty())
                     continue;
-                std::vector<Datum> data{{"side", side}};
+                std::vector<Datum> data{{"side", side.name}};
                 if (s.report)
-                    AddNumber(data, "bearing_deg", NormalBearing(s.report->bearing + sign * s.report->accuracy));
-                w.Placemark(Text(s.call) + " " + side, {}, sign < 0 ? "accuracy-lower" : "accuracy-upper", data,
-                            [&] { w.Line(*line); });
+                    AddNumber(data, "bearing_deg", NormalBearing(s.report->bearing + side.sign * s.report->accuracy));
+                w.Placemark(Text(s.call) + " " + side.name, {}, side.style, data, [&] { w.Line(line); });
             }
         }
     });
