@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ExportError.h"
+#include "PlotFormat.h"
+#include "PlotRecord.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace tarvio::exporting {
+
+/// The format a file name asks for, by its extension in any letter case: ".geojson" and
+/// ".json" give GeoJSON, ".kml" gives KML; anything else gives none.
+std::unique_ptr<PlotFormat> FormatForFile(const std::filesystem::path& path);
+
+/// Writes the record to path in the format its extension names, replacing the file atomically
+/// (see ReplaceFile). None on success, otherwise why not; an unknown extension writes nothing.
+std::optional<ExportError> ExportPlot(const PlotRecord& record, const std::filesystem::path& path);
+
+} // namespace tarvio::exporting
