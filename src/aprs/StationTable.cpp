@@ -68,6 +68,8 @@ StationTable::Update StationTable::Add(const DecodeResult& decoded, TimePoint re
     if (found == stations_.end())
         found = stations_.emplace(std::string(packet.source), Station{}).first;
     Station& station = found->second;
+    if (!Fresh(station, receivedAt))
+        station = Station{}; // heard again after expiring: starts afresh
 
     const std::size_t infoHash = TextHash{}(packet.info);
     for (const Recent& recent : station.recent)
@@ -95,6 +97,8 @@ StationTable::Update StationTable::Add(const DecodeResult& decoded, TimePoint re
         if (object == objects_.end())
             object = objects_.emplace(std::string(packet.name), ObjectEntry{}).first;
         ObjectEntry& entry = object->second;
+        if (!Fresh(entry, receivedAt))
+            entry = ObjectEntry{};
         entry.heard = receivedAt;
         entry.path.assign(packet.path);
         entry.sender.assign(packet.source);
@@ -150,7 +154,7 @@ StationInfo StationTable::Describe(const Report& report, std::string_view status
         std::snprintf(group, sizeof group, "%%%03u%%%03d", static_cast<unsigned>(df->bearing),
                       kHalfBeamwidth[df->quality]);
         text3 += group;
-        if (!report.comment.empty())
+        if (!report.comment.empty() && report.comment.front() != ' ')
             text3 += ' ';
     }
     AppendControlsVisible(report.comment, text3);

@@ -27,7 +27,7 @@ struct StationInfo {
     /// The last status text, control characters shown as "<0xHH>".
     std::string infoText2;
     /// The last position comment, control characters shown as "<0xHH>", after the "%bbb%aaa"
-    /// group when that position was a DF report and its comment holds no "%".
+    /// group and a blank when that position was a DF report and its comment holds no "%".
     std::string infoText3;
 };
 
