@@ -3,7 +3,6 @@
 #include "Tnc2.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace tarvio::aprs {
 
@@ -12,17 +11,35 @@ namespace {
 /// Half the beamwidth of a DF quality Q, degrees rounded up (Q 1 = 240 degrees ... 9 = 1 degree).
 constexpr std::array<int, 10> kHalfBeamwidth = {0, 120, 60, 32, 16, 8, 4, 2, 1, 1};
 
+/// Appends value with at least width digits (value >= 0).
+void AppendNumber(std::string& out, long long value, int width = 1)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || n < width);
+    while (n > 0)
+        out += digits[--n];
+}
+
+/// "45 s ago", "2 min ago", "1 h 05 min ago"; a negative age (a clock set back) counts as 0.
 void AppendAge(std::string& out, std::chrono::seconds age)
 {
-    char text[48];
     const long long seconds = std::max<long long>(age.count(), 0);
-    if (seconds < 60)
-        std::snprintf(text, sizeof text, "%lld s ago", seconds);
-    else if (seconds < 3600)
-        std::snprintf(text, sizeof text, "%lld min ago", seconds / 60);
-    else
-        std::snprintf(text, sizeof text, "%lld h %02lld min ago", seconds / 3600, seconds / 60 % 60);
-    out += text;
+    if (seconds < 60) {
+        AppendNumber(out, seconds);
+        out += " s ago";
+    } else if (seconds < 3600) {
+        AppendNumber(out, seconds / 60);
+        out += " min ago";
+    } else {
+        AppendNumber(out, seconds / 3600);
+        out += " h ";
+        AppendNumber(out, seconds / 60 % 60, 2);
+        out += " min ago";
+    }
 }
 
 } // namespace
@@ -46,11 +63,18 @@ void StationTable::TakePosition(Report& report, const AprsPacket& packet)
     report.ambiguity = packet.position->ambiguity;
     report.symbolTable = packet.symbolTable;
     report.symbolCode = packet.symbolCode;
-    report.comment.assign(packet.comment);
     report.hasPosition = true;
     report.positionIsDf = packet.df.has_value();
     if (packet.df)
         report.lastDf = packet.df;
+}
+
+void StationTable::SetTexts(Report& report, std::string_view path, std::string_view comment, std::string_view third)
+{
+    scratch_.assign(path).append(comment).append(third);
+    report.texts.assign(scratch_);
+    report.pathLength = static_cast<std::uint32_t>(path.size());
+    report.commentLength = static_cast<std::uint32_t>(comment.size());
 }
 
 StationTable::Update StationTable::Add(const DecodeResult& decoded, TimePoint receivedAt)
@@ -64,14 +88,11 @@ StationTable::Update StationTable::Add(const DecodeResult& decoded, TimePoint re
         lastPrune_ = receivedAt;
     }
 
-    auto found = stations_.find(packet.source);
-    if (found == stations_.end())
-        found = stations_.emplace(std::string(packet.source), Station{}).first;
-    Station& station = found->second;
+    Station& station = stations_.FindOrInsert(packet.source);
     if (!Fresh(station, receivedAt))
         station = Station{}; // heard again after expiring: starts afresh
 
-    const std::size_t infoHash = TextHash{}(packet.info);
+    const std::size_t infoHash = std::hash<std::string_view>{}(packet.info);
     for (const Recent& recent : station.recent)
         if (recent.infoHash == infoHash && recent.taken <= receivedAt && receivedAt - recent.taken < kDuplicateWindow)
             return Update::Duplicate;
@@ -79,39 +100,41 @@ StationTable::Update StationTable::Add(const DecodeResult& decoded, TimePoint re
     station.nextRecent = static_cast<std::uint8_t>((station.nextRecent + 1) % station.recent.size());
 
     station.heard = receivedAt;
-    station.path.assign(packet.path);
-    if (decoded.outcome != Outcome::Decoded)
-        return Update::Changed;
-
-    switch (packet.kind) {
-    case PacketKind::Position:
-        if (packet.position)
-            TakePosition(station, packet);
-        break;
-    case PacketKind::Status:
-        station.status.assign(packet.status);
-        break;
-    case PacketKind::Object:
-    case PacketKind::Item: {
-        auto object = objects_.find(packet.name);
-        if (object == objects_.end())
-            object = objects_.emplace(std::string(packet.name), ObjectEntry{}).first;
-        ObjectEntry& entry = object->second;
-        if (!Fresh(entry, receivedAt))
-            entry = ObjectEntry{};
-        entry.heard = receivedAt;
-        entry.path.assign(packet.path);
-        entry.sender.assign(packet.source);
-        entry.killed = packet.killed;
-        entry.item = packet.kind == PacketKind::Item;
-        if (packet.position)
-            TakePosition(entry, packet);
-        break;
+    std::string_view comment = station.Comment();
+    std::string_view status = station.Third();
+    if (decoded.outcome == Outcome::Decoded) {
+        switch (packet.kind) {
+        case PacketKind::Position:
+            if (packet.position) {
+                TakePosition(station, packet);
+                comment = packet.comment;
+            }
+            break;
+        case PacketKind::Status:
+            status = packet.status;
+            break;
+        case PacketKind::Object:
+        case PacketKind::Item: {
+            ObjectEntry& entry = objects_.FindOrInsert(packet.name);
+            if (!Fresh(entry, receivedAt))
+                entry = ObjectEntry{};
+            entry.heard = receivedAt;
+            entry.killed = packet.killed;
+            entry.item = packet.kind == PacketKind::Item;
+            std::string_view objectComment = entry.Comment();
+            if (packet.position) {
+                TakePosition(entry, packet);
+                objectComment = packet.comment;
+            }
+            SetTexts(entry, packet.path, objectComment, packet.source);
+            break;
+        }
+        case PacketKind::Message:
+        case PacketKind::Other:
+            break;
+        }
     }
-    case PacketKind::Message:
-    case PacketKind::Other:
-        break;
-    }
+    SetTexts(station, packet.path, comment, status);
     return Update::Changed;
 }
 
@@ -125,19 +148,24 @@ StationInfo StationTable::Describe(const Report& report, std::string_view status
 
     const sys_days day = floor<days>(report.heard);
     const hh_mm_ss time{floor<seconds>(report.heard - day)};
-    char heard[40];
-    std::snprintf(heard, sizeof heard, "Heard %02d:%02d:%02d UTC (", static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
     std::string& text1 = info.infoText1;
-    text1.reserve(48 + report.path.size() + sender.size());
-    text1 += heard;
+    const std::string_view path = report.Path();
+    const std::string_view comment = report.Comment();
+    text1.reserve(40 + path.size() + sender.size());
+    text1 += "Heard ";
+    AppendNumber(text1, time.hours().count(), 2);
+    text1 += ':';
+    AppendNumber(text1, time.minutes().count(), 2);
+    text1 += ':';
+    AppendNumber(text1, time.seconds().count(), 2);
+    text1 += " UTC (";
     AppendAge(text1, floor<seconds>(now - report.heard));
     text1 += ')';
-    if (report.path.empty())
+    if (path.empty())
         text1 += " direct";
     else {
         text1 += " via ";
-        AppendControlsVisible(report.path, text1);
+        AppendControlsVisible(path, text1);
     }
     if (!sender.empty()) {
         text1 += "; object of ";
@@ -149,35 +177,35 @@ StationInfo StationTable::Describe(const Report& report, std::string_view status
     std::string& text3 = info.infoText3;
     const std::optional<DfReport>& df = report.lastDf;
     if (report.positionIsDf && df && df->hits != 0 && df->quality != 0 &&
-        report.comment.find('%') == std::string::npos) {
-        char group[16];
-        std::snprintf(group, sizeof group, "%%%03u%%%03d", static_cast<unsigned>(df->bearing),
-                      kHalfBeamwidth[df->quality]);
-        text3 += group;
-        if (!report.comment.empty() && report.comment.front() != ' ')
+        comment.find('%') == std::string_view::npos) {
+        text3.reserve(9 + comment.size());
+        text3 += '%';
+        AppendNumber(text3, df->bearing, 3);
+        text3 += '%';
+        AppendNumber(text3, kHalfBeamwidth[df->quality], 3);
+        if (!comment.empty() && comment.front() != ' ')
             text3 += ' ';
     }
-    AppendControlsVisible(report.comment, text3);
+    AppendControlsVisible(comment, text3);
     return info;
 }
 
 std::optional<StationInfo> StationTable::Lookup(std::string_view call, TimePoint now) const
 {
-    if (const auto station = stations_.find(call);
-        station != stations_.end() && station->second.hasPosition && Fresh(station->second, now))
-        return Describe(station->second, station->second.status, {}, now);
-    if (const auto object = objects_.find(call); object != objects_.end() && object->second.hasPosition &&
-                                                 !object->second.killed && Fresh(object->second, now))
-        return Describe(object->second, {}, object->second.sender, now);
+    if (const Station* station = stations_.Find(call); station && station->hasPosition && Fresh(*station, now))
+        return Describe(*station, station->Third(), {}, now);
+    if (const ObjectEntry* object = objects_.Find(call);
+        object && object->hasPosition && !object->killed && Fresh(*object, now))
+        return Describe(*object, {}, object->Third(), now);
     return std::nullopt;
 }
 
 std::vector<HeardObject> StationTable::Objects(TimePoint now) const
 {
     std::vector<HeardObject> list;
-    for (const auto& [name, entry] : objects_)
+    for (const auto& [name, entry] : objects_.Entries())
         if (!entry.killed && Fresh(entry, now))
-            list.push_back(HeardObject{name, entry.sender, entry.item});
+            list.push_back(HeardObject{name, std::string(entry.Third()), entry.item});
     std::sort(list.begin(), list.end(), [](const HeardObject& a, const HeardObject& b) { return a.name < b.name; });
     return list;
 }
@@ -196,22 +224,22 @@ void StationTable::ForEachOnMap(TimePoint now, FunctionRef<void(const MapEntry&)
             entry.df = report.lastDf;
         return entry;
     };
-    for (const auto& [call, station] : stations_)
+    for (const auto& [call, station] : stations_.Entries())
         if (station.hasPosition && Fresh(station, now))
             visit(entryOf(call, station));
-    for (const auto& [name, object] : objects_)
+    for (const auto& [name, object] : objects_.Entries())
         if (object.hasPosition && !object.killed && Fresh(object, now)) {
             MapEntry entry = entryOf(name, object);
             entry.object = true;
-            entry.sender = object.sender;
+            entry.sender = object.Third();
             visit(entry);
         }
 }
 
 void StationTable::Prune(TimePoint now)
 {
-    std::erase_if(stations_, [&](const auto& item) { return !Fresh(item.second, now); });
-    std::erase_if(objects_, [&](const auto& item) { return !Fresh(item.second, now); });
+    stations_.RemoveIf([&](const std::string&, const Station& station) { return !Fresh(station, now); });
+    objects_.RemoveIf([&](const std::string&, const ObjectEntry& object) { return !Fresh(object, now); });
 }
 
 } // namespace tarvio::aprs

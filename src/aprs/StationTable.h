@@ -3,16 +3,15 @@
 #include "aprs/AprsPacket.h"
 #include "aprs/Clock.h"
 #include "aprs/FunctionRef.h"
+#include "aprs/TextMap.h"
 
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvio::aprs {
@@ -93,7 +92,7 @@ public:
     void ForEachOnMap(TimePoint now, FunctionRef<void(const MapEntry&)> visit) const;
 
     /// Stations and objects held, including expired ones not yet pruned.
-    std::size_t Size() const { return stations_.size() + objects_.size(); }
+    std::size_t Size() const { return stations_.Size() + objects_.Size(); }
 
     /// Forgets what was not heard for the expiry time. Add does this itself at most once a
     /// minute of receive time.
@@ -103,18 +102,9 @@ public:
     void SetExpiry(std::chrono::minutes expiry);
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
-    template <class Value>
-    using Map = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-
     /// What stations and objects have in common.
     struct Report {
         TimePoint heard{};
-        std::string path;
-        std::string comment;             ///< of the last valid position
         double latitude = 0;             ///< degrees, north positive
         double longitude = 0;            ///< degrees, east positive
         std::optional<DfReport> lastDf;  ///< the last DF report ever received
@@ -123,32 +113,45 @@ private:
         std::uint8_t ambiguity = 0;
         bool hasPosition = false;
         bool positionIsDf = false;       ///< the last valid position came with a DF report
+        /// The path heard via, the comment of the last valid position and a third text (a
+        /// station's status, an object's sender) side by side: one allocation, one cache line
+        /// less for a lookup.
+        std::string texts;
+        std::uint32_t pathLength = 0;
+        std::uint32_t commentLength = 0;
+
+        std::string_view Path() const { return std::string_view(texts).substr(0, pathLength); }
+        std::string_view Comment() const { return std::string_view(texts).substr(pathLength, commentLength); }
+        std::string_view Third() const { return std::string_view(texts).substr(pathLength + commentLength); }
     };
     /// A packet taken recently, for the duplicate rule.
     struct Recent {
         std::size_t infoHash = 0;
         TimePoint taken{};
     };
+    /// A station; Third() is its last status text.
     struct Station : Report {
-        std::string status;
         std::array<Recent, 4> recent{};
         std::uint8_t nextRecent = 0;
     };
+    /// An object or item; Third() is the station that sent it last.
     struct ObjectEntry : Report {
-        std::string sender;
         bool killed = false;
         bool item = false;
     };
 
     bool Fresh(const Report& report, TimePoint now) const;
     static void TakePosition(Report& report, const AprsPacket& packet);
+    /// Sets the texts of report; the views may point into report.texts.
+    void SetTexts(Report& report, std::string_view path, std::string_view comment, std::string_view third);
     static StationInfo Describe(const Report& report, std::string_view status, std::string_view sender, TimePoint now);
 
     const Clock& clock_;
     std::chrono::minutes expiry_;
-    Map<Station> stations_;
-    Map<ObjectEntry> objects_;
+    TextMap<Station> stations_;
+    TextMap<ObjectEntry> objects_;
     std::optional<TimePoint> lastPrune_;
+    std::string scratch_; ///< SetTexts builds here, so that the texts keep their capacity
 };
 
 } // namespace tarvio::aprs

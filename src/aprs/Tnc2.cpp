@@ -97,7 +97,15 @@ std::string FormatTnc2(const UiFrame& frame)
 void AppendControlsVisible(std::string_view text, std::string& out)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
+    const auto isControl = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    };
+    std::size_t clean = 0;
+    while (clean < text.size() && !isControl(text[clean]))
+        ++clean;
+    out.append(text.substr(0, clean));
+    for (const char c : text.substr(clean)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
             const char visible[] = {'<', '0', 'x', kHex[byte >> 4], kHex[byte & 0x0F], '>'};
