@@ -1,0 +1,157 @@
+#pragma once
+
+#include "aprs/AprsPacket.h"
+#include "aprs/Clock.h"
+#include "aprs/FunctionRef.h"
+#include "aprs/TextMap.h"
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvio::aprs {
+
+/// What the host answers for a station-information object (see docs/aprs.md for the texts).
+struct StationInfo {
+    float latitude = 0;  ///< minutes of arc, north positive
+    float longitude = 0; ///< minutes of arc, east positive
+    /// "Heard 14:03:07 UTC (2 min ago) via WIDE1-1,qAR,DB0XYZ" ("direct" for an empty path);
+    /// an object adds "; object of CALL".
+    std::string infoText1;
+    /// The last status text, control characters shown as "<0xHH>".
+    std::string infoText2;
+    /// The last position comment, control characters shown as "<0xHH>", after the "%bbb%aaa"
+    /// group and a blank when that position was a DF report and its comment holds no "%".
+    std::string infoText3;
+};
+
+/// An object or item heard from some station, for the host's object list.
+struct HeardObject {
+    std::string name;
+    std::string sender; ///< the station that sent it last; compare with MyCall to find our own
+    bool item = false;
+};
+
+/// A station or live object with a position, for a map display. Views into the table: valid
+/// until the table changes.
+struct MapEntry {
+    std::string_view name;   ///< call-sign or object name
+    std::string_view sender; ///< objects: the station that sent it; empty for stations
+    bool object = false;
+    double latitude = 0;  ///< degrees, north positive
+    double longitude = 0; ///< degrees, east positive
+    std::uint8_t ambiguity = 0;
+    char symbolTable = 0;
+    char symbolCode = 0;
+    /// The DF report of the last position, when it was one.
+    std::optional<DfReport> df;
+};
+
+/// The stations and objects heard, keyed by call-sign and by object/item name (both exact,
+/// case-sensitive). Fed with decoded packets; answers what a host program answers about a
+/// station. Not thread-safe.
+class StationTable {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    /// The same packet (source and information field) again within this time is a duplicate.
+    static constexpr std::chrono::seconds kDuplicateWindow{30};
+    static constexpr std::chrono::minutes kDefaultExpiry{30};
+
+    enum class Update : std::uint8_t {
+        Changed,   ///< the packet changed the table (the host raises DataAvailable)
+        Duplicate, ///< the same packet was taken less than 30 s ago: nothing changed
+        Rejected,  ///< the packet was malformed: nothing changed
+    };
+
+    /// clock: the time source for the calls without an explicit time; must outlive the table.
+    /// expiry: a station not heard for this long is unknown (at least one minute).
+    explicit StationTable(const Clock& clock, std::chrono::minutes expiry = kDefaultExpiry);
+
+    /// Takes one decoded packet received at receivedAt. Every packet that is not Rejected and not
+    /// a duplicate marks its (inner) source as heard via its path; positions, objects, items and
+    /// status reports also update what they carry. A missing (null) position moves nothing.
+    Update Add(const DecodeResult& decoded, TimePoint receivedAt);
+    Update Add(const DecodeResult& decoded) { return Add(decoded, clock_.Now()); }
+
+    /// The station (else the live object or item) of that name as the host answers for it;
+    /// nullopt when it is unknown: never heard, not heard for the expiry time, killed, or
+    /// without a valid position so far.
+    std::optional<StationInfo> Lookup(std::string_view call, TimePoint now) const;
+    std::optional<StationInfo> Lookup(std::string_view call) const { return Lookup(call, clock_.Now()); }
+
+    /// Live objects and items heard within the expiry time, sorted by name.
+    std::vector<HeardObject> Objects(TimePoint now) const;
+
+    /// Visits every station and live object with a position heard within the expiry time.
+    void ForEachOnMap(TimePoint now, FunctionRef<void(const MapEntry&)> visit) const;
+
+    /// Stations and objects held, including expired ones not yet pruned.
+    std::size_t Size() const { return stations_.Size() + objects_.Size(); }
+
+    /// Forgets what was not heard for the expiry time. Add does this itself at most once a
+    /// minute of receive time.
+    void Prune(TimePoint now);
+
+    std::chrono::minutes Expiry() const { return expiry_; }
+    void SetExpiry(std::chrono::minutes expiry);
+
+private:
+    /// What stations and objects have in common.
+    struct Report {
+        TimePoint heard{};
+        double latitude = 0;             ///< degrees, north positive
+        double longitude = 0;            ///< degrees, east positive
+        std::optional<DfReport> lastDf;  ///< the last DF report ever received
+        char symbolTable = 0;
+        char symbolCode = 0;
+        std::uint8_t ambiguity = 0;
+        bool hasPosition = false;
+        bool positionIsDf = false;       ///< the last valid position came with a DF report
+        /// The path heard via, the comment of the last valid position and a third text (a
+        /// station's status, an object's sender) side by side: one allocation, one cache line
+        /// less for a lookup.
+        std::string texts;
+        std::uint32_t pathLength = 0;
+        std::uint32_t commentLength = 0;
+
+        std::string_view Path() const { return std::string_view(texts).substr(0, pathLength); }
+        std::string_view Comment() const { return std::string_view(texts).substr(pathLength, commentLength); }
+        std::string_view Third() const { return std::string_view(texts).substr(pathLength + commentLength); }
+    };
+    /// A packet taken recently, for the duplicate rule.
+    struct Recent {
+        std::size_t infoHash = 0;
+        TimePoint taken{};
+    };
+    /// A station; Third() is its last status text.
+    struct Station : Report {
+        std::array<Recent, 4> recent{};
+        std::uint8_t nextRecent = 0;
+    };
+    /// An object or item; Third() is the station that sent it last.
+    struct ObjectEntry : Report {
+        bool killed = false;
+        bool item = false;
+    };
+
+    bool Fresh(const Report& report, TimePoint now) const;
+    static void TakePosition(Report& report, const AprsPacket& packet);
+    /// Sets the texts of report; the views may point into report.texts.
+    void SetTexts(Report& report, std::string_view path, std::string_view comment, std::string_view third);
+    static StationInfo Describe(const Report& report, std::string_view status, std::string_view sender, TimePoint now);
+
+    const Clock& clock_;
+    std::chrono::minutes expiry_;
+    TextMap<Station> stations_;
+    TextMap<ObjectEntry> objects_;
+    std::optional<TimePoint> lastPrune_;
+    std::string scratch_; ///< SetTexts builds here, so that the texts keep their capacity
+};
+
+} // namespace tarvio::aprs
