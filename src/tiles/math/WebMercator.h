@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
 
 namespace tarvio::tiles {
@@ -23,7 +22,14 @@ struct TileId {
     int x = 0;
     int y = 0;
 
-    auto operator<=>(const TileId&) const = default;
+    bool operator==(const TileId&) const = default;
+    /// By zoom, then column, then row (for ordered containers).
+    bool operator<(const TileId& other) const
+    {
+        if (z != other.z)
+            return z < other.z;
+        return x != other.x ? x < other.x : y < other.y;
+    }
 };
 
 /// A hash of a tile for unordered containers.
