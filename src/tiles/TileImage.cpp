@@ -24,7 +24,8 @@ std::variant<QImage, TileError> DecodeTile(const QByteArray& bytes)
         return notAnImage(QStringLiteral("not an image (%1)").arg(reader.errorString()));
     if (image.width() > kMaxTilePixels || image.height() > kMaxTilePixels)
         return notAnImage(QStringLiteral("tile image larger than %1 x %1 pixels").arg(kMaxTilePixels));
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque tiles are copied when painted, tiles with transparency blended.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 QString ExpandTileTemplate(const QString& pathOrUrl, const TileId& tile)

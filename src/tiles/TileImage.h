@@ -16,8 +16,8 @@ inline constexpr qint64 kMaxTileBytes = 8 * 1024 * 1024;
 /// Largest width or height of a decoded tile, pixels (tiles are 256 or 512 pixels).
 inline constexpr int kMaxTilePixels = 1024;
 
-/// The picture in bytes (PNG, JPEG or any format Qt reads), ready to paint
-/// (Format_ARGB32_Premultiplied), or why it is none: NotAnImage for bytes that are no image,
+/// The picture in bytes (PNG, JPEG or any format Qt reads), ready to paint (Format_RGB32, or
+/// Format_ARGB32_Premultiplied when it has transparency), or why it is none: NotAnImage for bytes that are no image,
 /// an empty or oversized one.
 std::variant<QImage, TileError> DecodeTile(const QByteArray& bytes);
 
