@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tarvio::tiles {
@@ -22,8 +23,12 @@ struct TileRange {
 
     long long Count() const
     {
-        return eastColumn < westColumn || southRow < northRow ? 0
-                                                              : (eastColumn - westColumn + 1) * (southRow - northRow + 1);
+        if (eastColumn < westColumn || southRow < northRow)
+            return 0;
+        const long long columns = eastColumn - westColumn + 1;
+        const long long rows = southRow - northRow + 1;
+        return columns > std::numeric_limits<long long>::max() / rows ? std::numeric_limits<long long>::max()
+                                                                      : columns * rows;
     }
 };
 

@@ -31,7 +31,8 @@ struct TilePlacement {
 };
 
 /// How many tiles at zoom a view shows (what TilesCovering would return, without making them);
-/// 0 when the view is not tileable or lies beyond ±kMaxLatitude.
+/// 0 when the view is not tileable or lies beyond ±kMaxLatitude. Check it (or use ZoomForView)
+/// before TilesCovering: a wide view at a deep zoom has more tiles than memory holds.
 long long CountTilesCovering(const LinearView& view, int zoom);
 
 /// The tiles at zoom (0 .. 30) that view shows, row by row from the north-west, each split into
