@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
