@@ -107,6 +107,14 @@ void AppendStatus(TextBox& box, std::string_view text)
     box.Append(std::string(text));
 }
 
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 std::string NotifyBeaconLine(std::string_view text, float value1, float value2, char decimalSeparator)
 {
     std::string line = "NotifyBeacon(";

@@ -1,5 +1,7 @@
 #include "PlotCommand.h"
 
+#include "PlotEstimate.h"
+#include "PlotRunExport.h"
 #include "core/ChkIntersection.h"
 #include "core/FormatCoordinate.h"
 #include "core/SolveFix.h"
@@ -9,29 +11,53 @@
 #include "stations/StationLookup.h"
 #include "common/StatusLog.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace tarvio {
 
 namespace {
 
 /// One status line for a host operation that failed; what follows it in the command is skipped.
-void LogHostError(TextBox& status, std::string message)
+void LogHostError(TextBox& status, const std::string& message)
 {
-    for (char& c : message)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    AppendStatus(status, "***** Host error: " + message + " *****\r\n");
+    AppendStatus(status, "***** Host error: " + OneLine(message) + " *****\r\n");
 }
 
-/// The plot command's steps; host failures (HostError) reach the caller.
+/// Now, UTC, ISO 8601 to the second.
+std::string NowUtc()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+/// A position of the estimate (degrees) on the map (minutes of arc).
+MapPoint OnMap(const estimate::GeoPoint& point)
+{
+    return {static_cast<float>(point.longitude * 60), static_cast<float>(point.latitude * 60)};
+}
+
+/// The plot command's steps; host failures (HostError) reach the caller. The classic steps
+/// come first and are the same whatever the options; with Best estimate on, the estimate is
+/// drawn and logged after them. The run's record becomes the last plot, which is then written
+/// to the export file when one is set.
 void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
           host::Application& application, host::Map& map)
 {
+    PlotRun run;
+    run.time = NowUtc();
+
     Stations& stations = state.stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {
         stations[i].strCall = controls.callSigns[i]->Text();
         stations[i].intBearing = kMissing;
         stations[i].sngLatitude = kMissingPosition;
         stations[i].sngLongitude = kMissingPosition;
+        run.calls[i] = stations[i].strCall;
     }
     for (StationRecord& station : stations)
         station.intUseCount = 0;
@@ -39,7 +65,7 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
     MapDrawer drawer(map, state.options);
     StationLookup lookup(factory, application, drawer, *controls.status, stations);
     for (std::size_t i = 0; i < stations.size(); ++i)
-        lookup.LookupStation(controls.callSigns[i]->Text(), *controls.bearings[i]);
+        run.stations[i] = lookup.LookupStation(controls.callSigns[i]->Text(), *controls.bearings[i]);
 
     const IntersectionContext context{stations, map, application, state.options.dblIgnoreDistance};
     const PairIntersection intersect = [&context](std::int16_t iDF1, std::int16_t iDF2, std::string& strResult,
@@ -59,22 +85,40 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
 
     if (solution.count == 0) {
         controls.solution->SetText("No solution");
-        return;
+    } else {
+        if (solution.moved) {
+            FixPublisher publisher(factory, state.strFixName, *controls.status);
+            const bool placed = publisher.PublishFix(solution.latitude / 60.0f, solution.longitude / 60.0f,
+                                                     "TARVIO using " + solution.contributors);
+            controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
+                                                 : FixPublisher::kNoFreeName);
+        } else if (!state.strFixName.empty()) {
+            controls.objectState->SetText("Object " + state.strFixName + " at same location.");
+        }
+        // A fix that stays where no object could be placed keeps the label's word on that.
+
+        drawer.DrawMarker(solution.longitude, solution.latitude);
+        controls.solution->SetText(PointText(solution.latitude, solution.longitude));
+        run.objectName = state.strFixName;
+    }
+    run.solution = solution;
+
+    if (state.options.bestEstimate) {
+        run.best = EstimateRun(run);
+        if (const auto& found = run.best->outcome.estimate) {
+            std::vector<MapPoint> ellipse;
+            ellipse.reserve(run.best->ellipse.size());
+            for (const estimate::GeoPoint& vertex : run.best->ellipse)
+                ellipse.push_back(OnMap(vertex));
+            drawer.DrawEstimate(OnMap(found->fix), ellipse);
+        }
+        AppendStatus(*controls.status, EstimateLine(*run.best));
     }
 
-    if (solution.moved) {
-        FixPublisher publisher(factory, state.strFixName, *controls.status);
-        const bool placed = publisher.PublishFix(solution.latitude / 60.0f, solution.longitude / 60.0f,
-                                                 "TARVIO using " + solution.contributors);
-        controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
-                                             : FixPublisher::kNoFreeName);
-    } else if (!state.strFixName.empty()) {
-        controls.objectState->SetText("Object " + state.strFixName + " at same location.");
-    }
-    // A fix that stays where no object could be placed keeps the label's word on that.
-
-    drawer.DrawMarker(solution.longitude, solution.latitude);
-    controls.solution->SetText(PointText(solution.latitude, solution.longitude));
+    state.lastPlot = std::move(run);
+    if (!state.options.exportFile.empty())
+        if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.exportFile))
+            AppendStatus(*controls.status, *failure);
 }
 
 } // namespace

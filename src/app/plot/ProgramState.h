@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PlotRun.h"
+
 #include "core/FixSolution.h"
 #include "core/Options.h"
 #include "core/StationRecord.h"
 
+#include <optional>
 #include <string>
 
 namespace tarvio {
@@ -14,6 +17,8 @@ struct ProgramState {
     Options options;        ///< line thickness, ignore distance, replot
     LastFix lastFix;        ///< the fix last computed
     std::string strFixName; ///< name of the fix object published last; empty before the first
+    /// The last plot run that ended without a host failure: what the export writes. None before it.
+    std::optional<PlotRun> lastPlot;
 };
 
 } // namespace tarvio
