@@ -107,6 +107,15 @@ void AppendStatus(TextBox& box, std::string_view text)
     box.Append(std::string(text));
 }
 
+void AppendStatusLine(TextBox& box, std::string_view line)
+{
+    const std::string current = box.Text();
+    if (current.empty() || current.back() == '\n')
+        AppendStatus(box, line);
+    else
+        AppendStatus(box, "\r\n" + std::string(line));
+}
+
 std::string OneLine(std::string text)
 {
     for (char& c : text)

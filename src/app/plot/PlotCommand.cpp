@@ -112,13 +112,13 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
                 ellipse.push_back(OnMap(vertex));
             drawer.DrawEstimate(OnMap(found->fix), ellipse);
         }
-        AppendStatus(*controls.status, EstimateLine(*run.best));
+        AppendStatusLine(*controls.status, EstimateLine(*run.best));
     }
 
     state.lastPlot = std::move(run);
     if (!state.options.exportFile.empty())
         if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.exportFile))
-            AppendStatus(*controls.status, *failure);
+            AppendStatusLine(*controls.status, *failure);
 }
 
 } // namespace

@@ -106,11 +106,11 @@ std::optional<std::string> ExportRun(const PlotRun& run, const std::string& path
 void ExportLastPlot(const ProgramState& state, const std::string& path, TextBox& status)
 {
     if (!state.lastPlot) {
-        AppendStatus(status, "Nothing to export: no plot has run yet.\r\n");
+        AppendStatusLine(status, "Nothing to export: no plot has run yet.\r\n");
         return;
     }
     const std::optional<std::string> failure = ExportRun(*state.lastPlot, path);
-    AppendStatus(status, failure ? *failure : "Last plot exported to " + OneLine(path) + "\r\n");
+    AppendStatusLine(status, failure ? *failure : "Last plot exported to " + OneLine(path) + "\r\n");
 }
 
 } // namespace tarvio
