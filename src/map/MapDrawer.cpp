@@ -71,7 +71,7 @@ DrawnBearing MapDrawer::DrawBearing(float stationLat, float stationLon, std::int
 
 void MapDrawer::DrawMarker(float pointLon, float pointLat)
 {
-    DrawCircleMarker({pointLon, pointLat}, kMarkerOutlineColour, kMarkerFillColour);
+    DrawCircleMarker({pointLon, pointLat}, kMarkerOutlineColour, kMarkerFillStyle, kMarkerFillColour);
 }
 
 void MapDrawer::DrawEstimate(MapPoint point, std::span<const MapPoint> ellipse)
@@ -84,13 +84,13 @@ void MapDrawer::DrawEstimate(MapPoint point, std::span<const MapPoint> ellipse)
             map_.DrawLine(from.x, from.y, to.x, to.y, kEstimateColour, kLineOption);
         }
     }
-    DrawCircleMarker(point, kEstimateColour, kEstimateColour);
+    DrawCircleMarker(point, kEstimateColour, kEstimateFillStyle, kEstimateColour);
 }
 
-void MapDrawer::DrawCircleMarker(MapPoint point, std::int32_t outline, std::int32_t fill)
+void MapDrawer::DrawCircleMarker(MapPoint point, std::int32_t outline, std::int16_t fillStyle, std::int32_t fill)
 {
     map_.SetDrawWidth(options_.intLineThickness);
-    map_.SetFillStyle(kMarkerFillStyle);
+    map_.SetFillStyle(fillStyle);
     map_.SetFillColour(fill);
     const float lonSpan = map_.LonSpan();
     const std::int16_t pixelWidth = map_.PixelWidth();

@@ -43,6 +43,7 @@ public:
     static constexpr std::int32_t kMarkerFillColour = 16776960; ///< cyan
     static constexpr std::int16_t kMarkerFillStyle = 2;
     static constexpr std::int32_t kEstimateColour = 0xFF00FF; ///< magenta: the best estimate's ellipse and marker
+    static constexpr std::int16_t kEstimateFillStyle = 0;     ///< solid: the best estimate's marker stands out
     static constexpr double kMarkerRadiusPixels = 8;
     static constexpr std::int16_t kLineOption = 0;
 
@@ -60,12 +61,12 @@ public:
 
     /// The best estimate in its own colour: the ellipse as a closed polygon, one line per edge
     /// from each vertex to the next and from the last back to the first (fewer than three
-    /// vertices draw no polygon), then a marker as DrawMarker's with a magenta outline and
-    /// hatching at the point. point, ellipse: minutes of arc.
+    /// vertices draw no polygon), then a marker of DrawMarker's size at the point, solid magenta.
+    /// point, ellipse: minutes of arc.
     void DrawEstimate(MapPoint point, std::span<const MapPoint> ellipse);
 
 private:
-    void DrawCircleMarker(MapPoint point, std::int32_t outline, std::int32_t fill);
+    void DrawCircleMarker(MapPoint point, std::int32_t outline, std::int16_t fillStyle, std::int32_t fill);
 
     host::Map& map_;
     const Options& options_;
