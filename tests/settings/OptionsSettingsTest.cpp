@@ -6,19 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarvio::settings {
 namespace {
 
-constexpr const char* kNineSetupKeys = "[SETUP]\r\n"
-                                       "LEFT=11332\r\n"
-                                       "TOP=6148\r\n"
-                                       "MINIMIZED=FALSE\r\n"
-                                       "PlotLineThickness=1\r\n"
-                                       "IgnoreDistance=1\r\n"
-                                       "ReplotAfterMapIsRedrawn=FALSE\r\n"
-                                       "CallSign1=NOCALL1\r\n"
-                                       "CallSign2=NOCALL2\r\n"
-                                       "CallSign3=NOCALL3\r\n";
+/// Section SETUP as a user may have it: Save of section OPTIONS must leave it as it is.
+constexpr const char* kSetup = "[SETUP]\r\nCallSign1=DL1ABC\r\n; home\r\nLEFT=120\r\n";
 
 class OptionsSettingsTest : public ::testing::Test {
 protected:
@@ -31,12 +25,15 @@ protected:
 TEST_F(OptionsSettingsTest, FirstStartAddsSectionOptionsWithItsDefaultsAfterSetup)
 {
     SetupSettings(path).Load({28800, 16200, 6135, 3905});
+    const std::string setup = test::TempFolder::Read(path);
+    ASSERT_EQ(std::count(setup.begin(), setup.end(), '='), 9);
     const OptionsSettings::Values values = OptionsSettings(path).Load();
     EXPECT_FALSE(values.bestEstimate);
     EXPECT_EQ(values.exportFile, "");
-    EXPECT_EQ(test::TempFolder::Read(path), std::string(kNineSetupKeys) + "[OPTIONS]\r\n"
-                                                                           "BestEstimate=FALSE\r\n"
-                                                                           "ExportFile=\r\n");
+    EXPECT_EQ(test::TempFolder::Read(path), setup + "[OPTIONS]\r\n"
+                                                    "BestEstimate=FALSE\r\n"
+                                                    "ExportFile=\r\n")
+        << "section SETUP keeps its nine keys as they were";
 }
 
 TEST_F(OptionsSettingsTest, StoredValuesAreRead)
@@ -63,13 +60,13 @@ TEST_F(OptionsSettingsTest, StoredValuesAreRead)
 
 TEST_F(OptionsSettingsTest, SaveWritesItsKeysAndLeavesSetupAsItIs)
 {
-    folder.Write("t.ini", std::string(kNineSetupKeys) + "[OPTIONS]\r\n; comment\r\nExportFile=old.kml\r\nOther=1\r\n");
+    folder.Write("t.ini", std::string(kSetup) + "[OPTIONS]\r\n; comment\r\nExportFile=old.kml\r\nOther=1\r\n");
     OptionsSettings(path).Save({true, "live.geojson"});
-    EXPECT_EQ(test::TempFolder::Read(path), std::string(kNineSetupKeys) + "[OPTIONS]\r\n"
-                                                                           "; comment\r\n"
-                                                                           "ExportFile=live.geojson\r\n"
-                                                                           "Other=1\r\n"
-                                                                           "BestEstimate=TRUE\r\n");
+    EXPECT_EQ(test::TempFolder::Read(path), std::string(kSetup) + "[OPTIONS]\r\n"
+                                                                   "; comment\r\n"
+                                                                   "ExportFile=live.geojson\r\n"
+                                                                   "Other=1\r\n"
+                                                                   "BestEstimate=TRUE\r\n");
     const OptionsSettings::Values values = OptionsSettings(path).Load();
     EXPECT_TRUE(values.bestEstimate);
     EXPECT_EQ(values.exportFile, "live.geojson");
