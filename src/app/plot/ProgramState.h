@@ -14,7 +14,7 @@ namespace tarvio {
 /// The state that the main window owns for the whole run.
 struct ProgramState {
     Stations stations;      ///< the station table
-    Options options;        ///< line thickness, ignore distance, replot
+    Options options;        ///< line thickness, ignore distance, replot, best estimate, export file
     LastFix lastFix;        ///< the fix last computed
     std::string strFixName; ///< name of the fix object published last; empty before the first
     /// The last plot run that ended without a host failure: what the export writes. None before it.
