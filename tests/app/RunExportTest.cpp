@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace tarvio {
@@ -117,6 +118,9 @@ TEST_F(RunExportTest, ExportFileHoldsEveryRunAsDrawn)
     EXPECT_NEAR(best[0], Degrees(marker, "x"), 3e-6);
     EXPECT_NEAR(best[1], Degrees(marker, "y"), 3e-6);
     EXPECT_EQ(Numbers(kinds["error-ellipse"][0].geometry).size(), 2u * 73);
+    EXPECT_TRUE(std::regex_search(TempFolder::Read(path),
+                                  std::regex(R"("plotted": ?"20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ")")))
+        << "when the run began, UTC";
 
     // The next run replaces the file.
     session.world.stations["NOCALL3"].longitude = 332;

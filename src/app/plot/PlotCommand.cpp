@@ -11,9 +11,6 @@
 #include "stations/StationLookup.h"
 #include "common/StatusLog.h"
 
-#include <chrono>
-#include <ctime>
-
 namespace tarvio {
 
 namespace {
@@ -22,17 +19,6 @@ namespace {
 void LogHostError(TextBox& status, const std::string& message)
 {
     AppendStatus(status, "***** Host error: " + OneLine(message) + " *****\r\n");
-}
-
-/// Now, UTC, ISO 8601 to the second.
-std::string NowUtc()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 /// A position of the estimate (degrees) on the map (minutes of arc).
@@ -49,7 +35,7 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
           host::Application& application, host::Map& map)
 {
     PlotRun run;
-    run.time = NowUtc();
+    run.began = std::chrono::system_clock::now();
 
     Stations& stations = state.stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "stations/StationLookup.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct RunEstimate {
 /// What one plot run read, drew and found, kept beside it without changing it: the input of the
 /// best estimate and of the export.
 struct PlotRun {
-    std::string time; ///< when the run began, UTC, ISO 8601 ("2024-06-01T10:15:00Z")
+    std::chrono::system_clock::time_point began; ///< when the run began
     /// Per call-sign box, in the main window's order: what its lookup read and drew; none where
     /// the box was skipped (empty or "Callsign").
     std::array<std::optional<StationReading>, 3> stations;

@@ -3,6 +3,8 @@
 #include "common/StatusLog.h"
 #include "export/PlotExport.h"
 
+#include <ctime>
+
 namespace tarvio {
 
 namespace {
@@ -11,6 +13,18 @@ namespace {
 exporting::Position Degrees(MapPoint point)
 {
     return {static_cast<double>(point.y) / 60, static_cast<double>(point.x) / 60};
+}
+
+/// The time, UTC, ISO 8601 to the second ("2024-06-01T10:15:00Z").
+std::string IsoTime(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr)
+        return {};
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 exporting::Position Degrees(float latitude, float longitude)
@@ -61,7 +75,7 @@ exporting::BestEstimate Best(const estimate::Estimate& found, const std::vector<
 exporting::PlotRecord ExportRecord(const PlotRun& run)
 {
     exporting::PlotRecord record;
-    record.time = run.time;
+    record.time = IsoTime(run.began);
     for (std::size_t i = 0; i < run.stations.size(); ++i) {
         const std::optional<StationReading>& reading = run.stations[i];
         if (!reading)
