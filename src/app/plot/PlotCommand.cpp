@@ -58,7 +58,7 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
                                                   float& sngLat, float& sngLong) {
         return ChkIntersection(context, iDF1, iDF2, strResult, sngLat, sngLong);
     };
-    const FixSolution solution = SolveFix(stations, state.lastFix, intersect);
+    FixSolution solution = SolveFix(stations, state.lastFix, intersect);
     for (std::size_t p = 0; p < solution.pairs.size(); ++p) {
         const PairResult& pair = solution.pairs[p];
         if (pair.success) {
@@ -87,7 +87,7 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
         controls.solution->SetText(PointText(solution.latitude, solution.longitude));
         run.objectName = state.strFixName;
     }
-    run.solution = solution;
+    run.solution = std::move(solution);
 
     if (state.options.bestEstimate) {
         run.best = EstimateRun(run);
