@@ -43,14 +43,16 @@ struct Window : test::MemoryPlotWindow {
 };
 
 /// One plot run: three lookups, the three pairs, the markers and, with publish set, a new
-/// fix object each time (the last fix is forgotten before every run).
-void RunPlot(benchmark::State& state, bool publish)
+/// fix object each time (the last fix is forgotten before every run); with bestEstimate set,
+/// the best estimate is computed, drawn and logged after that.
+void RunPlot(benchmark::State& state, bool publish, bool bestEstimate = false)
 {
     LeanWorld world;
     test::FakeHostFactory factory(world);
     const std::unique_ptr<host::Application> application = factory.CreateApplication();
     const std::shared_ptr<host::Map> map = application->GetMap();
     Window window;
+    window.state.options.bestEstimate = bestEstimate;
     PlotCommand command(window.state, window.controls, factory, *application, *map, '.');
     command.Run(); // the status log fills as it does in use
     for (auto _ : state) {
@@ -62,6 +64,9 @@ void RunPlot(benchmark::State& state, bool publish)
         state.SkipWithError("the plot found no fix");
     if (window.objectState.Text() != (publish ? "Object RDFFIX0 at new location." : "Object RDFFIX0 at same location."))
         state.SkipWithError("unexpected object state");
+    if (bestEstimate && !(window.state.lastPlot && window.state.lastPlot->best &&
+                          window.state.lastPlot->best->outcome.estimate))
+        state.SkipWithError("no best estimate");
 }
 
 void BM_PlotRunPublishing(benchmark::State& state) { RunPlot(state, true); }
@@ -69,6 +74,9 @@ BENCHMARK(BM_PlotRunPublishing);
 
 void BM_PlotRunSameFix(benchmark::State& state) { RunPlot(state, false); }
 BENCHMARK(BM_PlotRunSameFix);
+
+void BM_PlotRunSameFixBestEstimate(benchmark::State& state) { RunPlot(state, false, true); }
+BENCHMARK(BM_PlotRunSameFixBestEstimate);
 
 /// One plot run against the embedded host with its built-in demo (three stations within 1 km
 /// of the fox), without a transcript and without a map window.

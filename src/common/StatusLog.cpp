@@ -107,6 +107,23 @@ void AppendStatus(TextBox& box, std::string_view text)
     box.Append(std::string(text));
 }
 
+void AppendStatusLine(TextBox& box, std::string_view line)
+{
+    const std::string current = box.Text();
+    if (current.empty() || current.back() == '\n')
+        AppendStatus(box, line);
+    else
+        AppendStatus(box, "\r\n" + std::string(line));
+}
+
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 std::string NotifyBeaconLine(std::string_view text, float value1, float value2, char decimalSeparator)
 {
     std::string line = "NotifyBeacon(";

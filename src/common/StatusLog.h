@@ -24,6 +24,14 @@ std::string_view LastCharacters(std::string_view text, std::size_t count);
 /// first cut to its last 10000 characters, so the log never grows much beyond 15000.
 void AppendStatus(TextBox& box, std::string_view text);
 
+/// Adds line (ending in its line break) as a line of its own: when the log holds text that does
+/// not end in a line break (e.g. "CreateObject() returned 0"), a line break goes first.
+void AppendStatusLine(TextBox& box, std::string_view line);
+
+/// text with every carriage return and line feed replaced by a blank, so that it fits on one
+/// status line.
+std::string OneLine(std::string text);
+
 /// The status line of the host's beacon notice: "NotifyBeacon(" text ", " value1 ", " value2 ")"
 /// and a line break, each value in the general number format of a single (at most seven
 /// significant digits) with decimalSeparator as its decimal point.

@@ -25,7 +25,7 @@ double Scale(float span, std::int16_t pixels)
 
 } // namespace
 
-void MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bearing, std::int16_t accuracy)
+DrawnBearing MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bearing, std::int16_t accuracy)
 {
     const std::int16_t pixelWidth = map_.PixelWidth();
     const std::int16_t pixelHeight = map_.PixelHeight();
@@ -36,7 +36,7 @@ void MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bea
     const double kx = Scale(lonSpan, pixelWidth);  // minutes of longitude per pixel
     const double ky = Scale(latSpan, pixelHeight); // minutes of latitude per pixel
     if (kx == 0 || ky == 0)
-        return;
+        return {};
     const std::int16_t diagonal =
         ToInt16Clamped(std::sqrt(static_cast<double>(pixelHeight) * pixelHeight +
                                  static_cast<double>(pixelWidth) * pixelWidth)); // pixels
@@ -58,26 +58,47 @@ void MapDrawer::DrawBearing(float stationLat, float stationLon, std::int16_t bea
         const auto endLat = static_cast<float>(stationLat + length * std::cos(r) * ky);
         map_.SetDrawWidth(options_.intLineThickness);
         map_.DrawLine(stationLon, stationLat, endLon, endLat, colour, kLineOption);
+        return MapLine{{stationLon, stationLat}, {endLon, endLat}};
     };
-    drawAt(bearing, kBearingColour);
+    DrawnBearing drawn;
+    drawn.bearing = drawAt(bearing, kBearingColour);
     if (accuracy > 0) {
-        drawAt(bearing - accuracy, kLowerAccuracyColour);
-        drawAt(bearing + accuracy, kUpperAccuracyColour);
+        drawn.lower = drawAt(bearing - accuracy, kLowerAccuracyColour);
+        drawn.upper = drawAt(bearing + accuracy, kUpperAccuracyColour);
     }
+    return drawn;
 }
 
 void MapDrawer::DrawMarker(float pointLon, float pointLat)
 {
+    DrawCircleMarker({pointLon, pointLat}, kMarkerOutlineColour, kMarkerFillStyle, kMarkerFillColour);
+}
+
+void MapDrawer::DrawEstimate(MapPoint point, std::span<const MapPoint> ellipse)
+{
+    if (ellipse.size() >= 3) {
+        map_.SetDrawWidth(options_.intLineThickness);
+        for (std::size_t i = 0; i < ellipse.size(); ++i) {
+            const MapPoint& from = ellipse[i];
+            const MapPoint& to = ellipse[(i + 1) % ellipse.size()];
+            map_.DrawLine(from.x, from.y, to.x, to.y, kEstimateColour, kLineOption);
+        }
+    }
+    DrawCircleMarker(point, kEstimateColour, kEstimateFillStyle, kEstimateColour);
+}
+
+void MapDrawer::DrawCircleMarker(MapPoint point, std::int32_t outline, std::int16_t fillStyle, std::int32_t fill)
+{
     map_.SetDrawWidth(options_.intLineThickness);
-    map_.SetFillStyle(kMarkerFillStyle);
-    map_.SetFillColour(kMarkerFillColour);
+    map_.SetFillStyle(fillStyle);
+    map_.SetFillColour(fill);
     const float lonSpan = map_.LonSpan();
     const std::int16_t pixelWidth = map_.PixelWidth();
     const double kx = Scale(lonSpan, pixelWidth); // minutes of longitude per pixel
     if (kx == 0)
         return;
     const auto radius = static_cast<float>(kx * kMarkerRadiusPixels); // minutes of longitude
-    map_.DrawCircle(pointLon, pointLat, radius, kMarkerOutlineColour, 0.0, kFullCircle, 1.0);
+    map_.DrawCircle(point.x, point.y, radius, outline, 0.0, kFullCircle, 1.0);
 }
 
 } // namespace tarvio

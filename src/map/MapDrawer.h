@@ -3,12 +3,33 @@
 #include "core/Options.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace tarvio {
 
 namespace host {
 class Map;
 } // namespace host
+
+/// A point on the host's map, minutes of arc.
+struct MapPoint {
+    float x = 0; ///< longitude, minutes of arc, east positive
+    float y = 0; ///< latitude, minutes of arc, north positive
+};
+
+/// One line as drawn on the host's map.
+struct MapLine {
+    MapPoint from; ///< minutes of arc
+    MapPoint to;   ///< minutes of arc
+};
+
+/// The lines DrawBearing drew for one station, with the end points it handed the host.
+struct DrawnBearing {
+    std::optional<MapLine> bearing; ///< along the bearing; none when the map had no scale
+    std::optional<MapLine> lower;   ///< at bearing - accuracy; none also for an accuracy of 0
+    std::optional<MapLine> upper;   ///< at bearing + accuracy; none also for an accuracy of 0
+};
 
 /// Draws the program's results on the host's map, in the map's own coordinates (x longitude,
 /// y latitude, minutes of arc). The map's scale is read at every call, so lengths chosen in
@@ -21,6 +42,8 @@ public:
     static constexpr std::int32_t kMarkerOutlineColour = 0;   ///< black
     static constexpr std::int32_t kMarkerFillColour = 16776960; ///< cyan
     static constexpr std::int16_t kMarkerFillStyle = 2;
+    static constexpr std::int32_t kEstimateColour = 0xFF00FF; ///< magenta: the best estimate's ellipse and marker
+    static constexpr std::int16_t kEstimateFillStyle = 0;     ///< solid: the best estimate's marker stands out
     static constexpr double kMarkerRadiusPixels = 8;
     static constexpr std::int16_t kLineOption = 0;
 
@@ -29,13 +52,22 @@ public:
     /// The station's bearing line, black, from the station across the map, and for an
     /// accuracy above 0 a red line at bearing - accuracy and a green one at bearing + accuracy.
     /// stationLat, stationLon: minutes of arc; bearing, accuracy: degrees.
-    /// A map that reports no scale (zero pixels or spans) gets no lines.
-    void DrawBearing(float stationLat, float stationLon, std::int16_t bearing, std::int16_t accuracy);
+    /// A map that reports no scale (zero pixels or spans) gets no lines. Gives the lines drawn.
+    DrawnBearing DrawBearing(float stationLat, float stationLon, std::int16_t bearing, std::int16_t accuracy);
 
-    /// A filled circle of 8 pixels' radius at the point. pointLon, pointLat: minutes of arc.
+    /// A filled circle of 8 pixels' radius at the point: black outline, cyan hatching.
+    /// pointLon, pointLat: minutes of arc.
     void DrawMarker(float pointLon, float pointLat);
 
+    /// The best estimate in its own colour: the ellipse as a closed polygon, one line per edge
+    /// from each vertex to the next and from the last back to the first (fewer than three
+    /// vertices draw no polygon), then a marker of DrawMarker's size at the point, solid magenta.
+    /// point, ellipse: minutes of arc.
+    void DrawEstimate(MapPoint point, std::span<const MapPoint> ellipse);
+
 private:
+    void DrawCircleMarker(MapPoint point, std::int32_t outline, std::int16_t fillStyle, std::int32_t fill);
+
     host::Map& map_;
     const Options& options_;
 };

@@ -18,17 +18,19 @@ constexpr const char* kLineBreak = "\r\n";
 
 } // namespace
 
-void StationLookup::LookupStation(const std::string& strCallsign, TextBox& bearingBox)
+std::optional<StationReading> StationLookup::LookupStation(const std::string& strCallsign, TextBox& bearingBox)
 {
     if (strCallsign.empty() || strCallsign == "Callsign")
-        return;
+        return std::nullopt;
 
+    StationReading reading;
+    reading.call = strCallsign;
     const std::unique_ptr<host::StationInfo> info = factory_.CreateStationInfo();
     info->SetCallsign(strCallsign);
     if (!application_.GetStationInfo(*info)) {
         bearingBox.SetText("no data");
         AppendStatus(status_, "***** No info for " + strCallsign + " *****" + kLineBreak);
-        return;
+        return reading;
     }
 
     AppendStatus(status_, "***** Start of info for " + strCallsign + " *****" + kLineBreak);
@@ -39,13 +41,16 @@ void StationLookup::LookupStation(const std::string& strCallsign, TextBox& beari
     AppendStatus(status_, "***** End of info for " + strCallsign + " *****" + kLineBreak);
 
     const BearingReport report = ReadBearingReport(infoText3);
+    reading.report = report;
     bearingBox.SetText(report.Text());
     if (report.status != BearingReport::Status::Valid)
-        return;
+        return reading;
 
     const float latitude = info->Latitude();
     const float longitude = info->Longitude();
-    drawer_.DrawBearing(latitude, longitude, report.bearing, report.accuracy);
+    reading.latitude = latitude;
+    reading.longitude = longitude;
+    reading.lines = drawer_.DrawBearing(latitude, longitude, report.bearing, report.accuracy);
     for (StationRecord& station : stations_) {
         if (station.strCall != strCallsign)
             continue;
@@ -53,6 +58,7 @@ void StationLookup::LookupStation(const std::string& strCallsign, TextBox& beari
         station.sngLongitude = longitude;
         station.intBearing = report.bearing;
     }
+    return reading;
 }
 
 } // namespace tarvio

@@ -1,18 +1,30 @@
 #pragma once
 
-#include "core/StationRecord.h"
+#include "BearingReport.h"
 
+#include "core/StationRecord.h"
+#include "map/MapDrawer.h"
+
+#include <optional>
 #include <string>
 
 namespace tarvio {
 
-class MapDrawer;
 class TextBox;
 
 namespace host {
 class Application;
 class HostFactory;
 } // namespace host
+
+/// What one lookup read and drew, for the record of a plot run.
+struct StationReading {
+    std::string call;     ///< the call-sign looked up, as typed
+    BearingReport report; ///< the report read; NoData also when the host holds nothing for the station
+    float latitude = 0;   ///< the station's, minutes of arc; set only with a valid report
+    float longitude = 0;  ///< the station's, minutes of arc; set only with a valid report
+    DrawnBearing lines;   ///< the lines drawn for it; none without a valid report
+};
 
 /// Looks stations up at the host: logs what the host holds for a station, reads its bearing
 /// report, shows it, draws the bearing and stores position and bearing in the station table.
@@ -30,8 +42,9 @@ public:
     /// Looks up the station strCallsign and leaves its bearing text (or "no data" / "invalid
     /// data") in bearingBox. "Callsign" and an empty call-sign are skipped: nothing changes.
     /// Without a valid bearing report nothing is drawn and the table is left alone.
-    /// Host failures (HostError) reach the caller.
-    void LookupStation(const std::string& strCallsign, TextBox& bearingBox);
+    /// Host failures (HostError) reach the caller. Gives what it read and drew, or nothing for
+    /// a skipped call-sign.
+    std::optional<StationReading> LookupStation(const std::string& strCallsign, TextBox& bearingBox);
 
 private:
     host::HostFactory& factory_;

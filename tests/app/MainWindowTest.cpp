@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QFileDialog>
 
 #include <filesystem>
 #include <fstream>
@@ -203,9 +205,15 @@ TEST_F(MainWindowTest, MenuTreeWithItsCaptions)
     for (const QAction* action : bar)
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"&File", "&Options", "&Plot", "&About", "&Help"}));
-    EXPECT_EQ(Action("mnuFileSave")->text(), QStringLiteral("&Save settings"));
-    EXPECT_EQ(Action("mnuFileExit")->text(), QStringLiteral("E&xit"));
+    QStringList file;
+    for (const QAction* item : Child<QMenu>("mnFile")->actions())
+        file << item->text();
+    EXPECT_EQ(file, QStringList({"&Save settings", "&Export…", "E&xit"}));
+    EXPECT_EQ(Action("mnuFileExport")->text(), QStringLiteral("&Export…"));
     EXPECT_EQ(Action("mnOptionsReplot")->text(), QStringLiteral("Replot after redraw"));
+    EXPECT_EQ(Action("mnOptionsBestEstimate")->text(), QStringLiteral("Best estimate"));
+    EXPECT_TRUE(Action("mnOptionsBestEstimate")->isCheckable());
+    EXPECT_EQ(Child<QMenu>("mnuOptions")->actions().back(), Action("mnOptionsBestEstimate")) << "the last item";
     EXPECT_EQ(Child<QMenu>("mnuIgnore")->title(), QStringLiteral("ignore intersection if distance more then "));
     EXPECT_EQ(Child<QMenu>("mnuLine")->title(), QStringLiteral("Line thickness"));
     QStringList ignore;
@@ -227,6 +235,7 @@ TEST_F(MainWindowTest, BeforeTheSettingsOnlyLineThicknessOneIsChecked)
     for (const QAction* item : Items("mnuIgnoreDistance"))
         EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(Action("mnOptionsReplot")->isChecked());
+    EXPECT_FALSE(Action("mnOptionsBestEstimate")->isChecked());
 }
 
 TEST_F(MainWindowTest, FiftyKilometresLeavesOnlyThatItemCheckedAlsoWhenChosenAgain)
@@ -281,6 +290,62 @@ TEST_F(MainWindowTest, MapRedrawnPlotsOnlyWithReplotOn)
     EXPECT_THAT(Lookups(), ElementsAre(R"({"op":"GetStationInfo","call":"NOCALL1","result":true})", R"({"op":"GetStationInfo","call":"NOCALL2","result":true})",
                                        R"({"op":"GetStationInfo","call":"NOCALL3","result":true})"));
     EXPECT_THAT(Status(), testing::EndsWith("MapHasChanged()\n"));
+}
+
+TEST_F(MainWindowTest, SectionOptionsSetsBestEstimateAndTheExportFileAndIsSavedBack)
+{
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "BestEstimate", "yes");
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "ExportFile", "hunt/live.geojson");
+    ASSERT_TRUE(fs::create_directory(fs::path(paths_.folder) / "hunt"));
+    Start();
+    EXPECT_TRUE(Action("mnOptionsBestEstimate")->isChecked());
+    Action("mnuPlot")->trigger();
+    EXPECT_THAT(Status(), HasSubstr("\nBest estimate "));
+    EXPECT_TRUE(fs::exists(fs::path(paths_.folder) / "hunt" / "live.geojson")) << "taken from the program's folder";
+
+    Action("mnOptionsBestEstimate")->trigger();
+    EXPECT_FALSE(Action("mnOptionsBestEstimate")->isChecked());
+    EXPECT_FALSE(program_->State().options.bestEstimate);
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "BestEstimate", "<missing>"), "FALSE");
+    EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "ExportFile", "<missing>"), "hunt/live.geojson")
+        << "written as the user wrote it";
+    // Section SETUP keeps its nine keys.
+    std::ifstream in(paths_.strIniFile);
+    std::string section;
+    int setupKeys = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind('[', 0) == 0)
+            section = line.substr(0, line.find(']') + 1);
+        else if (section == "[SETUP]" && line.find('=') != std::string::npos)
+            ++setupKeys;
+    }
+    EXPECT_EQ(setupKeys, 9);
+}
+
+TEST_F(MainWindowTest, ExportWritesTheLastPlotWhereTheDialogSays)
+{
+    Start();
+    Action("mnuFileExport")->trigger();
+    EXPECT_THAT(Status(), testing::EndsWith("Nothing to export: no plot has run yet.\n")) << "and no dialog";
+
+    Action("mnuPlot")->trigger();
+    const QString chosen = QString::fromStdString((fs::path(paths_.folder) / "hunt").string());
+    bool answered = false;
+    QTimer::singleShot(0, window_, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(QStringLiteral("KML (*.kml)"));
+        emit dialog->filterSelected(QStringLiteral("KML (*.kml)"));
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+        answered = true;
+    });
+    Action("mnuFileExport")->trigger();
+    EXPECT_TRUE(answered);
+    const std::string written = chosen.toStdString() + ".kml";
+    EXPECT_TRUE(fs::exists(written)) << "the KML filter adds its extension";
+    EXPECT_THAT(Status(), testing::EndsWith("Last plot exported to " + written + "\n"));
 }
 
 TEST_F(MainWindowTest, AboutReplacesTheLogAndTheNextEntryFollowsDirectly)

@@ -187,9 +187,52 @@ TEST_F(MapDrawerTest, AMapWithoutScaleGetsNoLines)
         world.pixelHeight = c.pixelHeight;
         world.lonSpan = c.lonSpan;
         world.latSpan = c.latSpan;
-        Bearing(3000, 270, 45, 10);
+        world.calls().clear();
+        const DrawnBearing drawn = drawer.DrawBearing(3000, 270, 45, 10);
         EXPECT_TRUE(world.Calls("DrawLine").empty()) << c.guards;
+        EXPECT_FALSE(drawn.bearing || drawn.lower || drawn.upper) << "reports no lines: " << c.guards;
     }
+}
+
+TEST_F(MapDrawerTest, DrawnBearingGivesTheEndPointsHandedToTheHost)
+{
+    world.calls().clear();
+    const DrawnBearing drawn = drawer.DrawBearing(3000, 330, 5, 10);
+    const auto lines = Lines(world);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::optional<MapLine>* reported[] = {&drawn.bearing, &drawn.lower, &drawn.upper};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reported[i]->has_value()) << i;
+        const MapLine& line = **reported[i];
+        EXPECT_EQ(line.from.x, lines[i].x1) << i;
+        EXPECT_EQ(line.from.y, lines[i].y1) << i;
+        EXPECT_EQ(line.to.x, lines[i].x2) << i;
+        EXPECT_EQ(line.to.y, lines[i].y2) << i;
+    }
+    EXPECT_FALSE(drawer.DrawBearing(3000, 330, 5, 0).lower) << "accuracy 0: no accuracy lines";
+}
+
+TEST_F(MapDrawerTest, EstimateIsAClosedMagentaPolygonThenASolidMagentaMarker)
+{
+    const MapPoint ring[] = {{330, 3020}, {328, 3018}, {330, 3016}, {332, 3018}};
+    world.calls().clear();
+    drawer.DrawEstimate({330, 3018}, ring);
+    EXPECT_THAT(world.calls(),
+                ElementsAre(R"({"op":"SetDrawWidth","width":3})",
+                            R"({"op":"DrawLine","x1":330,"y1":3020,"x2":328,"y2":3018,"colour":16711935,"option":0})",
+                            R"({"op":"DrawLine","x1":328,"y1":3018,"x2":330,"y2":3016,"colour":16711935,"option":0})",
+                            R"({"op":"DrawLine","x1":330,"y1":3016,"x2":332,"y2":3018,"colour":16711935,"option":0})",
+                            R"({"op":"DrawLine","x1":332,"y1":3018,"x2":330,"y2":3020,"colour":16711935,"option":0})",
+                            R"({"op":"SetDrawWidth","width":3})", R"({"op":"SetFillStyle","style":0})",
+                            R"({"op":"SetFillColour","colour":16711935})", R"({"op":"LonSpan","result":60})",
+                            R"({"op":"PixelWidth","result":600})",
+                            R"({"op":"DrawCircle","x":330,"y":3018,"radius":0.8,"colour":16711935,"start":0,"end":6.283186,"aspect":1})"));
+
+    // Fewer than three vertices (an ellipse that could not be drawn) leave only the marker.
+    world.calls().clear();
+    drawer.DrawEstimate({330, 3018}, std::span<const MapPoint>(ring, 2));
+    EXPECT_TRUE(world.Calls("DrawLine").empty());
+    EXPECT_EQ(world.Calls("DrawCircle").size(), 1u);
 }
 
 TEST_F(MapDrawerTest, MarkerIsACyanCircleOfEightPixels)

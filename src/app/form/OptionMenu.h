@@ -7,8 +7,8 @@
 
 namespace tarvio {
 
-/// The Options menu without its widgets: the check marks of its items and the three option
-/// commands, which set the options they serve. The main window shows the check marks; the
+/// The Options menu without its widgets: the check marks of its items and the option commands,
+/// which set the options they serve. The main window shows the check marks; the
 /// settings loader calls the two selections with a stored item index.
 class OptionMenu {
 public:
@@ -27,6 +27,10 @@ public:
     void ToggleReplot();
     /// Sets the replot item's check mark and the replot option (the settings loader).
     void SetReplot(bool on);
+    /// The Best estimate toggle: inverts the option (and with it the item's check mark).
+    void ToggleBestEstimate() { options_.bestEstimate = !options_.bestEstimate; }
+    /// Sets the Best estimate option (the settings loader).
+    void SetBestEstimate(bool on) { options_.bestEstimate = on; }
     /// Ignore-distance selection: only item index (1 to 6) checked; the ignore distance, in
     /// metres, from its caption. Another index changes nothing.
     void SelectIgnoreDistance(int index);
@@ -35,6 +39,7 @@ public:
     void SelectLineThickness(int index);
 
     bool ReplotChecked() const { return replot_; }
+    bool BestEstimateChecked() const { return options_.bestEstimate; }
     /// index: 1 to 6.
     bool IgnoreDistanceChecked(int index) const;
     /// index: 1 to 4.

@@ -1,5 +1,7 @@
 #include "PlotCommand.h"
 
+#include "PlotEstimate.h"
+#include "PlotRunExport.h"
 #include "core/ChkIntersection.h"
 #include "core/FormatCoordinate.h"
 #include "core/SolveFix.h"
@@ -14,24 +16,34 @@ namespace tarvio {
 namespace {
 
 /// One status line for a host operation that failed; what follows it in the command is skipped.
-void LogHostError(TextBox& status, std::string message)
+void LogHostError(TextBox& status, const std::string& message)
 {
-    for (char& c : message)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    AppendStatus(status, "***** Host error: " + message + " *****\r\n");
+    AppendStatus(status, "***** Host error: " + OneLine(message) + " *****\r\n");
 }
 
-/// The plot command's steps; host failures (HostError) reach the caller.
+/// A position of the estimate (degrees) on the map (minutes of arc).
+MapPoint OnMap(const estimate::GeoPoint& point)
+{
+    return {static_cast<float>(point.longitude * 60), static_cast<float>(point.latitude * 60)};
+}
+
+/// The plot command's steps; host failures (HostError) reach the caller. The classic steps
+/// come first and are the same whatever the options; with Best estimate on, the estimate is
+/// drawn and logged after them. The run's record becomes the last plot, which is then written
+/// to the export file when one is set.
 void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
           host::Application& application, host::Map& map)
 {
+    PlotRun run;
+    run.began = std::chrono::system_clock::now();
+
     Stations& stations = state.stations;
     for (std::size_t i = 0; i < stations.size(); ++i) {
         stations[i].strCall = controls.callSigns[i]->Text();
         stations[i].intBearing = kMissing;
         stations[i].sngLatitude = kMissingPosition;
         stations[i].sngLongitude = kMissingPosition;
+        run.calls[i] = stations[i].strCall;
     }
     for (StationRecord& station : stations)
         station.intUseCount = 0;
@@ -39,14 +51,14 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
     MapDrawer drawer(map, state.options);
     StationLookup lookup(factory, application, drawer, *controls.status, stations);
     for (std::size_t i = 0; i < stations.size(); ++i)
-        lookup.LookupStation(controls.callSigns[i]->Text(), *controls.bearings[i]);
+        run.stations[i] = lookup.LookupStation(controls.callSigns[i]->Text(), *controls.bearings[i]);
 
     const IntersectionContext context{stations, map, application, state.options.dblIgnoreDistance};
     const PairIntersection intersect = [&context](std::int16_t iDF1, std::int16_t iDF2, std::string& strResult,
                                                   float& sngLat, float& sngLong) {
         return ChkIntersection(context, iDF1, iDF2, strResult, sngLat, sngLong);
     };
-    const FixSolution solution = SolveFix(stations, state.lastFix, intersect);
+    FixSolution solution = SolveFix(stations, state.lastFix, intersect);
     for (std::size_t p = 0; p < solution.pairs.size(); ++p) {
         const PairResult& pair = solution.pairs[p];
         if (pair.success) {
@@ -59,22 +71,40 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
 
     if (solution.count == 0) {
         controls.solution->SetText("No solution");
-        return;
+    } else {
+        if (solution.moved) {
+            FixPublisher publisher(factory, state.strFixName, *controls.status);
+            const bool placed = publisher.PublishFix(solution.latitude / 60.0f, solution.longitude / 60.0f,
+                                                     "TARVIO using " + solution.contributors);
+            controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
+                                                 : FixPublisher::kNoFreeName);
+        } else if (!state.strFixName.empty()) {
+            controls.objectState->SetText("Object " + state.strFixName + " at same location.");
+        }
+        // A fix that stays where no object could be placed keeps the label's word on that.
+
+        drawer.DrawMarker(solution.longitude, solution.latitude);
+        controls.solution->SetText(PointText(solution.latitude, solution.longitude));
+        run.objectName = state.strFixName;
+    }
+    run.solution = std::move(solution);
+
+    if (state.options.bestEstimate) {
+        run.best = EstimateRun(run);
+        if (const auto& found = run.best->outcome.estimate) {
+            std::vector<MapPoint> ellipse;
+            ellipse.reserve(run.best->ellipse.size());
+            for (const estimate::GeoPoint& vertex : run.best->ellipse)
+                ellipse.push_back(OnMap(vertex));
+            drawer.DrawEstimate(OnMap(found->fix), ellipse);
+        }
+        AppendStatusLine(*controls.status, EstimateLine(*run.best));
     }
 
-    if (solution.moved) {
-        FixPublisher publisher(factory, state.strFixName, *controls.status);
-        const bool placed = publisher.PublishFix(solution.latitude / 60.0f, solution.longitude / 60.0f,
-                                                 "TARVIO using " + solution.contributors);
-        controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
-                                             : FixPublisher::kNoFreeName);
-    } else if (!state.strFixName.empty()) {
-        controls.objectState->SetText("Object " + state.strFixName + " at same location.");
-    }
-    // A fix that stays where no object could be placed keeps the label's word on that.
-
-    drawer.DrawMarker(solution.longitude, solution.latitude);
-    controls.solution->SetText(PointText(solution.latitude, solution.longitude));
+    state.lastPlot = std::move(run);
+    if (!state.options.exportFile.empty())
+        if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.exportFile))
+            AppendStatusLine(*controls.status, *failure);
 }
 
 } // namespace

@@ -22,7 +22,10 @@ public:
     PlotCommand(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
                 host::Application& application, host::Map& map, char decimalSeparator);
 
-    /// The plot command: from the three call-sign boxes to a published fix.
+    /// The plot command: from the three call-sign boxes to a published fix; with the Best
+    /// estimate option on, the best estimate drawn and logged after that. A run that ends
+    /// without a host failure becomes the last plot (ProgramState::lastPlot) and is written to
+    /// the export file when one is set. A host failure ends the run with one status line.
     void Run();
 
     /// Looks up one station, shows its bearing text in bearingBox, logs and draws it, and

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PlotRun.h"
+
 #include "core/FixSolution.h"
 #include "core/Options.h"
 #include "core/StationRecord.h"
 
+#include <optional>
 #include <string>
 
 namespace tarvio {
@@ -11,9 +14,11 @@ namespace tarvio {
 /// The state that the main window owns for the whole run.
 struct ProgramState {
     Stations stations;      ///< the station table
-    Options options;        ///< line thickness, ignore distance, replot
+    Options options;        ///< line thickness, ignore distance, replot, best estimate, export file
     LastFix lastFix;        ///< the fix last computed
     std::string strFixName; ///< name of the fix object published last; empty before the first
+    /// The last plot run that ended without a host failure: what the export writes. None before it.
+    std::optional<PlotRun> lastPlot;
 };
 
 } // namespace tarvio

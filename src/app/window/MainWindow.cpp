@@ -2,6 +2,7 @@
 
 #include "app/form/AboutText.h"
 #include "app/form/MainWindowLayout.h"
+#include "app/plot/PlotRunExport.h"
 #include "app/plot/ProgramState.h"
 #include "CallSignEdit.h"
 #include "LabelTextBox.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -95,6 +98,9 @@ void MainWindow::BuildMenus()
     QAction* save = file->addAction(tr("&Save settings"));
     save->setObjectName(QStringLiteral("mnuFileSave"));
     connect(save, &QAction::triggered, this, &MainWindow::SaveSettingsCommand);
+    QAction* exportPlot = file->addAction(tr("&Export…"));
+    exportPlot->setObjectName(QStringLiteral("mnuFileExport"));
+    connect(exportPlot, &QAction::triggered, this, &MainWindow::ExportCommand);
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -131,6 +137,11 @@ void MainWindow::BuildMenus()
         lineThicknessActions_.push_back(item);
         ++index;
     }
+
+    bestEstimateAction_ = options->addAction(tr("Best estimate"));
+    bestEstimateAction_->setObjectName(QStringLiteral("mnOptionsBestEstimate"));
+    bestEstimateAction_->setCheckable(true);
+    connect(bestEstimateAction_, &QAction::triggered, this, &MainWindow::ToggleBestEstimate);
 
     QAction* plot = bar->addAction(tr("&Plot"));
     plot->setObjectName(QStringLiteral("mnuPlot"));
@@ -222,6 +233,7 @@ void MainWindow::BuildControls()
 void MainWindow::ShowCheckMarks()
 {
     replotAction_->setChecked(optionMenu_.ReplotChecked());
+    bestEstimateAction_->setChecked(optionMenu_.BestEstimateChecked());
     for (std::size_t i = 0; i < ignoreDistanceActions_.size(); ++i)
         ignoreDistanceActions_[i]->setChecked(optionMenu_.IgnoreDistanceChecked(static_cast<int>(i) + 1));
     for (std::size_t i = 0; i < lineThicknessActions_.size(); ++i)
@@ -248,9 +260,18 @@ void MainWindow::LoadSettings()
     SelectLineThickness(loaded.lineThicknessItem);
     SelectIgnoreDistance(loaded.ignoreDistanceItem);
     optionMenu_.SetReplot(loaded.replot);
-    ShowCheckMarks();
     for (std::size_t i = 0; i < state_.stations.size(); ++i)
         state_.stations[i].strCall = loaded.callSigns[i];
+
+    addedOptions_ = settings::OptionsSettings(paths_.strIniFile).Load();
+    optionMenu_.SetBestEstimate(addedOptions_.bestEstimate);
+    state_.options.exportFile =
+        addedOptions_.exportFile.empty()
+            ? std::string()
+            : QDir(QString::fromStdString(paths_.folder))
+                  .absoluteFilePath(QString::fromStdString(addedOptions_.exportFile))
+                  .toStdString();
+    ShowCheckMarks();
 }
 
 void MainWindow::MakeTopmost()
@@ -284,9 +305,40 @@ void MainWindow::SaveSettingsCommand()
     SaveSettings();
 }
 
+void MainWindow::ExportCommand()
+{
+    std::string path;
+    if (state_.lastPlot) {
+        QFileDialog dialog(this, tr("Export the last plot"), lastExport_);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({tr("GeoJSON (*.geojson *.json)"), tr("KML (*.kml)")});
+        dialog.setDefaultSuffix(QStringLiteral("geojson"));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(filter.startsWith(QLatin1String("KML")) ? QStringLiteral("kml")
+                                                                             : QStringLiteral("geojson"));
+        });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        lastExport_ = dialog.selectedFiles().front();
+        path = lastExport_.toStdString();
+    }
+    ExportTo(path);
+}
+
+void MainWindow::ExportTo(const std::string& path)
+{
+    ExportLastPlot(state_, path, *controls_.status);
+}
+
 void MainWindow::ToggleReplot()
 {
     optionMenu_.ToggleReplot();
+    ShowCheckMarks();
+}
+
+void MainWindow::ToggleBestEstimate()
+{
+    optionMenu_.ToggleBestEstimate();
     ShowCheckMarks();
 }
 
@@ -346,6 +398,8 @@ void MainWindow::SaveSettings()
         window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
     window.replot = state_.options.blnReplot;
     settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
+    addedOptions_.bestEstimate = state_.options.bestEstimate;
+    settings::OptionsSettings(paths_.strIniFile).Save(addedOptions_);
 }
 
 void MainWindow::CloseHelpBrowser()

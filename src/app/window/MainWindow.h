@@ -4,6 +4,7 @@
 #include "app/plot/PlotControls.h"
 #include "app/startup/ProgramPaths.h"
 
+#include "settings/OptionsSettings.h"
 #include "settings/RememberedPosition.h"
 
 #include <QMainWindow>
@@ -44,8 +45,9 @@ public:
     // Start-up's window steps.
     /// Sets the caption to the program's title.
     void SetCaption();
-    /// Reads section SETUP of the settings file and applies it: position, minimized state, the
-    /// options with their check marks and the station table's call-signs.
+    /// Reads sections SETUP and OPTIONS of the settings file and applies them: position,
+    /// minimized state, the options with their check marks, the station table's call-signs and
+    /// the export file (a relative path taken from the program's folder).
     void LoadSettings();
     /// Keeps the window above the others, without moving or resizing it.
     void MakeTopmost();
@@ -55,7 +57,13 @@ public:
     // Menu commands.
     void Plot();
     void SaveSettingsCommand();
+    /// File > Export...: asks for a file name (GeoJSON or KML) and exports the last plot to it;
+    /// before any plot it only says so in the status log.
+    void ExportCommand();
+    /// Exports the last plot to path (the format by its extension) with one status line.
+    void ExportTo(const std::string& path);
     void ToggleReplot();
+    void ToggleBestEstimate();
     /// index: 1 to 6.
     void SelectIgnoreDistance(int index);
     /// index: 1 to 4.
@@ -68,7 +76,7 @@ public:
     void BringToFront();
 
     // What the shutdown asks of the window.
-    /// Writes section SETUP of the settings file from the window and the state.
+    /// Writes sections SETUP and OPTIONS of the settings file from the window and the state.
     void SaveSettings();
     /// Closes the help browser if it is open.
     void CloseHelpBrowser();
@@ -114,7 +122,11 @@ private:
 
     std::vector<std::unique_ptr<TextBox>> textBoxes_;
     PlotControls controls_;
+    /// Section OPTIONS as read, written back with the options the menu changes.
+    settings::OptionsSettings::Values addedOptions_;
+    QString lastExport_; ///< the file last chosen by Export..., where its dialog starts
     QAction* replotAction_ = nullptr;
+    QAction* bestEstimateAction_ = nullptr;
     std::vector<QAction*> ignoreDistanceActions_;
     std::vector<QAction*> lineThicknessActions_;
     QPointer<HelpBrowser> helpBrowser_;

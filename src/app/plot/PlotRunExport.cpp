@@ -1,0 +1,130 @@
+#include "PlotRunExport.h"
+
+#include "common/StatusLog.h"
+#include "export/PlotExport.h"
+
+#include <ctime>
+
+namespace tarvio {
+
+namespace {
+
+/// A map point (minutes of arc) in degrees.
+exporting::Position Degrees(MapPoint point)
+{
+    return {static_cast<double>(point.y) / 60, static_cast<double>(point.x) / 60};
+}
+
+/// The time, UTC, ISO 8601 to the second ("2024-06-01T10:15:00Z").
+std::string IsoTime(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr)
+        return {};
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+exporting::Position Degrees(float latitude, float longitude)
+{
+    return Degrees(MapPoint{longitude, latitude});
+}
+
+exporting::Polyline Line(const std::optional<MapLine>& line)
+{
+    if (!line)
+        return {};
+    return {Degrees(line->from), Degrees(line->to)};
+}
+
+exporting::StationEntry Station(const StationReading& reading)
+{
+    exporting::StationEntry entry;
+    entry.call = reading.call;
+    if (reading.report.status != BearingReport::Status::Valid) {
+        entry.noReport = reading.report.Text();
+        return entry;
+    }
+    entry.report = exporting::StationReport{Degrees(reading.latitude, reading.longitude),
+                                            static_cast<double>(reading.report.bearing),
+                                            static_cast<double>(reading.report.accuracy)};
+    entry.bearingLine = Line(reading.lines.bearing);
+    entry.lowerLine = Line(reading.lines.lower);
+    entry.upperLine = Line(reading.lines.upper);
+    return entry;
+}
+
+exporting::BestEstimate Best(const estimate::Estimate& found, const std::vector<estimate::GeoPoint>& ellipse)
+{
+    exporting::BestEstimate best;
+    best.position = {found.fix.latitude, found.fix.longitude};
+    best.semiMajor = found.ellipse.semiMajor;
+    best.semiMinor = found.ellipse.semiMinor;
+    best.azimuth = found.ellipse.azimuth;
+    for (const estimate::GeoPoint& vertex : ellipse)
+        best.ellipse.push_back({vertex.latitude, vertex.longitude});
+    best.bearingsDisagree = found.bearingsDisagree;
+    best.approximate = found.ellipse.approximate;
+    return best;
+}
+
+} // namespace
+
+exporting::PlotRecord ExportRecord(const PlotRun& run)
+{
+    exporting::PlotRecord record;
+    record.time = IsoTime(run.began);
+    for (std::size_t i = 0; i < run.stations.size(); ++i) {
+        const std::optional<StationReading>& reading = run.stations[i];
+        if (!reading)
+            continue;
+        bool repeated = false;
+        for (std::size_t j = 0; j < i; ++j)
+            repeated = repeated || (run.stations[j] && run.stations[j]->call == reading->call);
+        if (!repeated)
+            record.stations.push_back(Station(*reading));
+    }
+
+    const auto name = [&run](std::int16_t index) {
+        const std::string& call = run.calls.at(static_cast<std::size_t>(index));
+        return call.empty() ? std::to_string(index + 1) : call;
+    };
+    for (const PairResult& pair : run.solution.pairs) {
+        exporting::PairCrossing crossing;
+        crossing.pair = name(pair.first) + "-" + name(pair.second);
+        if (pair.success)
+            crossing.position = Degrees(pair.latitude, pair.longitude);
+        else
+            crossing.failure = pair.text;
+        record.crossings.push_back(std::move(crossing));
+    }
+
+    if (run.solution.count > 0)
+        record.classicFix = exporting::ClassicFix{Degrees(run.solution.latitude, run.solution.longitude),
+                                                  run.objectName, run.solution.contributors};
+    if (run.best && run.best->outcome.estimate)
+        record.bestEstimate = Best(*run.best->outcome.estimate, run.best->ellipse);
+    return record;
+}
+
+std::optional<std::string> ExportRun(const PlotRun& run, const std::string& path)
+{
+    const std::optional<exporting::ExportError> error = exporting::ExportPlot(ExportRecord(run), path);
+    if (!error)
+        return std::nullopt;
+    return "***** Export failed: " + OneLine(error->message) + " *****\r\n";
+}
+
+void ExportLastPlot(const ProgramState& state, const std::string& path, TextBox& status)
+{
+    if (!state.lastPlot) {
+        AppendStatusLine(status, "Nothing to export: no plot has run yet.\r\n");
+        return;
+    }
+    const std::optional<std::string> failure = ExportRun(*state.lastPlot, path);
+    AppendStatusLine(status, failure ? *failure : "Last plot exported to " + OneLine(path) + "\r\n");
+}
+
+} // namespace tarvio
