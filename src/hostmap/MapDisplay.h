@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tarvio::hostmap {
 
 /// What shows a host's map (its map window), as the host sees it.
@@ -10,6 +12,9 @@ public:
     virtual void WorldChanged() = 0;
     /// The host is closing: close the display without raising any event.
     virtual void HostClosing() = 0;
+    /// The host's latest message (its link's state, a refusal), UTF-8, one line; shown until
+    /// the next one. Empty: no message.
+    virtual void ShowStatus(const std::string& text) = 0;
 };
 
 } // namespace tarvio::hostmap

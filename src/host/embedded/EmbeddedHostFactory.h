@@ -10,12 +10,12 @@
 namespace tarvio::hostmap {
 class MapDisplay;
 class MapScene;
+class ModelMap;
 } // namespace tarvio::hostmap
 
 namespace tarvio::embedded {
 
 class EmbeddedHost;
-class EmbeddedMap;
 
 /// The embedded host's factory. The first CreateApplication sets the host up: it loads the
 /// scenario, opens the map display and starts the scenario's events. Later connections share
@@ -45,7 +45,7 @@ private:
     Scenario scenario_;
     DisplayMaker makeDisplay_;
     std::shared_ptr<EmbeddedHost> host_;
-    std::shared_ptr<EmbeddedMap> map_;
+    std::shared_ptr<hostmap::ModelMap> map_;
     std::unique_ptr<hostmap::MapDisplay> display_;
     bool setUp_ = false;
 };

@@ -34,6 +34,7 @@ public:
     explicit CountingDisplay(int& changes) : changes_(changes) {}
     void WorldChanged() override { ++changes_; }
     void HostClosing() override {}
+    void ShowStatus(const std::string&) override {}
 
 private:
     int& changes_;
