@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace tarvio::hostmap {
@@ -16,5 +18,11 @@ public:
     /// the next one. Empty: no message.
     virtual void ShowStatus(const std::string& text) = 0;
 };
+
+class MapScene;
+
+/// Makes and shows the display of a host's scene (its map window), or nothing for a host
+/// without one. The scene outlives the display.
+using MapDisplayMaker = std::function<std::unique_ptr<MapDisplay>(MapScene& scene)>;
 
 } // namespace tarvio::hostmap

@@ -3,12 +3,12 @@
 #include "Scenario.h"
 
 #include "host/HostFactory.h"
+#include "hostmap/MapDisplay.h"
 
 #include <functional>
 #include <memory>
 
 namespace tarvio::hostmap {
-class MapDisplay;
 class MapScene;
 class ModelMap;
 } // namespace tarvio::hostmap
@@ -22,9 +22,7 @@ class EmbeddedHost;
 /// that host. Keep the factory for the whole run: the display closes with it.
 class EmbeddedHostFactory final : public host::HostFactory {
 public:
-    /// Makes and shows the display of a host's scene (the map window), or nothing for a host
-    /// without one. The scene outlives the display.
-    using DisplayMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostmap::MapScene& scene)>;
+    using DisplayMaker = hostmap::MapDisplayMaker;
 
     /// scenario: the world and events to play. makeDisplay: called once, at the first connection.
     explicit EmbeddedHostFactory(Scenario scenario, DisplayMaker makeDisplay = {});
