@@ -27,6 +27,10 @@ public:
     void ToggleReplot();
     /// Sets the replot item's check mark and the replot option (the settings loader).
     void SetReplot(bool on);
+    /// The "Plot when new bearings arrive" toggle: inverts its check mark and sets the option.
+    void TogglePlotOnNewData();
+    /// Sets that item's check mark and the option (the settings loader).
+    void SetPlotOnNewData(bool on);
     /// Ignore-distance selection: only item index (1 to 6) checked; the ignore distance, in
     /// metres, from its caption. Another index changes nothing.
     void SelectIgnoreDistance(int index);
@@ -35,6 +39,7 @@ public:
     void SelectLineThickness(int index);
 
     bool ReplotChecked() const { return replot_; }
+    bool PlotOnNewDataChecked() const { return options_.blnPlotOnNewData; }
     /// index: 1 to 6.
     bool IgnoreDistanceChecked(int index) const;
     /// index: 1 to 4.

@@ -12,6 +12,7 @@
 #include "common/Twips.h"
 
 #include "help/HelpBrowser.h"
+#include "settings/OptionsSettings.h"
 #include "settings/SetupSettings.h"
 
 #include <QAction>
@@ -105,6 +106,10 @@ void MainWindow::BuildMenus()
     replotAction_->setObjectName(QStringLiteral("mnOptionsReplot"));
     replotAction_->setCheckable(true);
     connect(replotAction_, &QAction::triggered, this, &MainWindow::ToggleReplot);
+    plotOnNewDataAction_ = options->addAction(tr("Plot when new bearings arrive"));
+    plotOnNewDataAction_->setObjectName(QStringLiteral("mnuOptionsPlotOnNewData"));
+    plotOnNewDataAction_->setCheckable(true);
+    connect(plotOnNewDataAction_, &QAction::triggered, this, &MainWindow::TogglePlotOnNewData);
 
     QMenu* ignore = options->addMenu(QStringLiteral("ignore intersection if distance more then "));
     ignore->setObjectName(QStringLiteral("mnuIgnore"));
@@ -222,6 +227,7 @@ void MainWindow::BuildControls()
 void MainWindow::ShowCheckMarks()
 {
     replotAction_->setChecked(optionMenu_.ReplotChecked());
+    plotOnNewDataAction_->setChecked(optionMenu_.PlotOnNewDataChecked());
     for (std::size_t i = 0; i < ignoreDistanceActions_.size(); ++i)
         ignoreDistanceActions_[i]->setChecked(optionMenu_.IgnoreDistanceChecked(static_cast<int>(i) + 1));
     for (std::size_t i = 0; i < lineThicknessActions_.size(); ++i)
@@ -248,6 +254,7 @@ void MainWindow::LoadSettings()
     SelectLineThickness(loaded.lineThicknessItem);
     SelectIgnoreDistance(loaded.ignoreDistanceItem);
     optionMenu_.SetReplot(loaded.replot);
+    optionMenu_.SetPlotOnNewData(settings::OptionsSettings(paths_.strIniFile).Load().plotOnNewData);
     ShowCheckMarks();
     for (std::size_t i = 0; i < state_.stations.size(); ++i)
         state_.stations[i].strCall = loaded.callSigns[i];
@@ -287,6 +294,12 @@ void MainWindow::SaveSettingsCommand()
 void MainWindow::ToggleReplot()
 {
     optionMenu_.ToggleReplot();
+    ShowCheckMarks();
+}
+
+void MainWindow::TogglePlotOnNewData()
+{
+    optionMenu_.TogglePlotOnNewData();
     ShowCheckMarks();
 }
 
@@ -346,6 +359,7 @@ void MainWindow::SaveSettings()
         window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
     window.replot = state_.options.blnReplot;
     settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
+    settings::OptionsSettings(paths_.strIniFile).Save({state_.options.blnPlotOnNewData});
 }
 
 void MainWindow::CloseHelpBrowser()

@@ -44,8 +44,8 @@ public:
     // Start-up's window steps.
     /// Sets the caption to the program's title.
     void SetCaption();
-    /// Reads section SETUP of the settings file and applies it: position, minimized state, the
-    /// options with their check marks and the station table's call-signs.
+    /// Reads sections SETUP and OPTIONS of the settings file and applies them: position,
+    /// minimized state, the options with their check marks and the station table's call-signs.
     void LoadSettings();
     /// Keeps the window above the others, without moving or resizing it.
     void MakeTopmost();
@@ -56,6 +56,7 @@ public:
     void Plot();
     void SaveSettingsCommand();
     void ToggleReplot();
+    void TogglePlotOnNewData();
     /// index: 1 to 6.
     void SelectIgnoreDistance(int index);
     /// index: 1 to 4.
@@ -68,7 +69,7 @@ public:
     void BringToFront();
 
     // What the shutdown asks of the window.
-    /// Writes section SETUP of the settings file from the window and the state.
+    /// Writes sections SETUP and OPTIONS of the settings file from the window and the state.
     void SaveSettings();
     /// Closes the help browser if it is open.
     void CloseHelpBrowser();
@@ -115,6 +116,7 @@ private:
     std::vector<std::unique_ptr<TextBox>> textBoxes_;
     PlotControls controls_;
     QAction* replotAction_ = nullptr;
+    QAction* plotOnNewDataAction_ = nullptr;
     std::vector<QAction*> ignoreDistanceActions_;
     std::vector<QAction*> lineThicknessActions_;
     QPointer<HelpBrowser> helpBrowser_;
