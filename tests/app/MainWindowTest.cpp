@@ -206,6 +206,7 @@ TEST_F(MainWindowTest, MenuTreeWithItsCaptions)
     EXPECT_EQ(Action("mnuFileSave")->text(), QStringLiteral("&Save settings"));
     EXPECT_EQ(Action("mnuFileExit")->text(), QStringLiteral("E&xit"));
     EXPECT_EQ(Action("mnOptionsReplot")->text(), QStringLiteral("Replot after redraw"));
+    EXPECT_EQ(Action("mnuOptionsPlotOnNewData")->text(), QStringLiteral("Plot when new bearings arrive"));
     EXPECT_EQ(Child<QMenu>("mnuIgnore")->title(), QStringLiteral("ignore intersection if distance more then "));
     EXPECT_EQ(Child<QMenu>("mnuLine")->title(), QStringLiteral("Line thickness"));
     QStringList ignore;
@@ -281,6 +282,24 @@ TEST_F(MainWindowTest, MapRedrawnPlotsOnlyWithReplotOn)
     EXPECT_THAT(Lookups(), ElementsAre(R"({"op":"GetStationInfo","call":"NOCALL1","result":true})", R"({"op":"GetStationInfo","call":"NOCALL2","result":true})",
                                        R"({"op":"GetStationInfo","call":"NOCALL3","result":true})"));
     EXPECT_THAT(Status(), testing::EndsWith("MapHasChanged()\n"));
+}
+
+TEST_F(MainWindowTest, PlotWhenNewBearingsArriveIsStoredInSectionOptionsAndPlotsOnNewData)
+{
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "PlotOnNewData", "TRUE");
+    Start();
+    QAction* option = Action("mnuOptionsPlotOnNewData");
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(program_->State().options.blnPlotOnNewData);
+
+    world_.stations["NOCALL1"].info3 = "DF %050%010";
+    world_.applicationSink->DataAvailable();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QLineEdit>("txtDF1")->text() == QStringLiteral("50 deg +/-10"); }));
+
+    option->trigger();
+    EXPECT_FALSE(program_->State().options.blnPlotOnNewData);
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "PlotOnNewData", "<missing>"), "FALSE");
 }
 
 TEST_F(MainWindowTest, AboutReplacesTheLogAndTheNextEntryFollowsDirectly)

@@ -9,7 +9,7 @@
 #include "host/live/LiveHostFactory.h"
 #include "host/live/link/Link.h"
 #include "hostmap/MapDisplay.h"
-#include "support/ManualScheduler.h"
+#include "support/ManualClock.h"
 
 #include <memory>
 #include <string>
