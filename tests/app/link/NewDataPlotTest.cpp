@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace tarvio {
 namespace {
 
@@ -93,21 +95,26 @@ TEST_F(NewDataPlotTest, PacketsThatChangedNoneOfTheThreeStationsDoNotPlot)
     ASSERT_EQ(Runs(), 1);
     scheduler.Advance(2s);
 
-    // Rows: a station not among the three, a new first text only (when it was heard), one of
-    // the three going away (expired), a box with the placeholder text.
-    world.stations["DL1ABC"].info3 = "DF %100%010";
-    Packets(1);
-    scheduler.Advance(2s);
-    world.stations["NOCALL1"].info1 = "heard again";
-    Packets(1);
-    scheduler.Advance(2s);
-    world.stations.erase("NOCALL2");
-    Packets(1);
-    scheduler.Advance(2s);
-    callSigns[2].SetText("Callsign");
-    world.stations["Callsign"] = {"", "", "DF %001%001", 1, 1};
-    Packets(1);
-    scheduler.Advance(2s);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Row rows[] = {
+        {"a station not among the three", [&] { world.stations["DL1ABC"].info3 = "DF %100%010"; }},
+        {"a new time heard only", [&] { world.stations["NOCALL1"].info1 = "heard again"; }},
+        {"one of the three expired", [&] { world.stations.erase("NOCALL2"); }},
+        {"a box with the placeholder text",
+         [&] {
+             callSigns[2].SetText("Callsign");
+             world.stations["Callsign"] = {"", "", "DF %001%001", 1, 1};
+         }},
+    };
+    for (const Row& row : rows) {
+        row.change();
+        Packets(1);
+        scheduler.Advance(2s);
+        EXPECT_EQ(Runs(), 1) << row.what;
+    }
     EXPECT_EQ(Runs(), 1);
     EXPECT_THAT(world.Calls("GetStationInfo"), testing::Not(testing::Contains(testing::HasSubstr("\"Callsign\""))));
 }
