@@ -36,15 +36,15 @@ using ::testing::HasSubstr;
 constexpr int kAudioBytesPerSecond = 44100 * 2; ///< direwolf's default: 44.1 kHz, 16-bit mono
 
 /// One direwolf, KISS TCP on port, receiving audio from a FIFO in folder, transmitting to
-/// nowhere. Stopped (SIGTERM) when it goes.
+/// nowhere. Stopped (SIGTERM) when it goes. name: tells its files from another's in folder.
 class Direwolf {
 public:
-    Direwolf(const QString& folder, quint16 port) : folder_(folder), port_(port)
+    Direwolf(const QString& folder, quint16 port, const std::string& name) : folder_(folder)
     {
-        const std::string conf = File("direwolf.conf");
+        const std::string conf = File(name + ".conf");
         std::ofstream(conf) << "ADEVICE stdin null\nACHANNELS 1\nCHANNEL 0\nMYCALL N0CALL-9\nMODEM 1200\n"
                             << "KISSPORT " << port << "\nAGWPORT 0\n";
-        const std::string fifo = File("audio-" + std::to_string(++instances_));
+        const std::string fifo = File(name + "-audio");
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         // Read and write: opening never blocks, and the FIFO never sees its last writer go
         // (at the end of its input direwolf would stop).
@@ -156,12 +156,10 @@ private:
     }
 
     QString folder_;
-    quint16 port_;
     QProcess process_;
     int audio_ = -1;
     std::chrono::steady_clock::time_point pumped_;
     std::string output_;
-    static inline int instances_ = 0;
 };
 
 /// A TCP port that nothing listens on now (any address, as direwolf binds it).
@@ -226,7 +224,7 @@ TEST(DirewolfEndToEnd, DfReportsInTheFixObjectOutAndAReconnectAfterDirewolfResta
     std::unique_ptr<Direwolf> direwolf;
     for (int attempt = 0; attempt < 5 && !direwolf; ++attempt) {
         port = FreePort();
-        direwolf = std::make_unique<Direwolf>(tmp.path(), port);
+        direwolf = std::make_unique<Direwolf>(tmp.path(), port, "first" + std::to_string(attempt));
         if (!direwolf->WaitFor("Ready to accept KISS TCP client application")) {
             ASSERT_THAT(direwolf->Output(), HasSubstr("Bind failed")) << "direwolf did not start";
             direwolf.reset(); // the port was taken meanwhile
@@ -263,7 +261,11 @@ TEST(DirewolfEndToEnd, DfReportsInTheFixObjectOutAndAReconnectAfterDirewolfResta
 
     // direwolf dies and comes back on the same port: the program reconnects on its own.
     direwolf->Kill();
-    direwolf = std::make_unique<Direwolf>(tmp.path(), port);
+    ASSERT_TRUE(WaitUntil([&] {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::Any, port);
+    })) << "the port is free again";
+    direwolf = std::make_unique<Direwolf>(tmp.path(), port, "restarted");
     ASSERT_TRUE(direwolf->WaitFor("Ready to accept KISS TCP client application")) << direwolf->Output();
     ASSERT_TRUE(direwolf->WaitFor("Attached to KISS TCP client application"));
 
