@@ -130,21 +130,10 @@ void BM_Lookup(benchmark::State& state)
     StationTable table(clock);
     Receiver receiver(table);
     std::vector<std::string> calls;
-    {
-        std::mt19937 random(3);
-        for (std::size_t i = 0; i < kTableStations; ++i) {
-            calls.push_back(TrafficGenerator::Call(i));
-            char info[96];
-            std::snprintf(info, sizeof info, "!%02u%02u.%02uN/%03u%02u.%02uW\\088/036/%03u/%u%u%uDF station %zu",
-                          static_cast<unsigned>(random() % 90), static_cast<unsigned>(random() % 60),
-                          static_cast<unsigned>(random() % 100), static_cast<unsigned>(random() % 180),
-                          static_cast<unsigned>(random() % 60), static_cast<unsigned>(random() % 100),
-                          static_cast<unsigned>(random() % 360), 1 + static_cast<unsigned>(random() % 9),
-                          static_cast<unsigned>(random() % 10), 1 + static_cast<unsigned>(random() % 9), i);
-            receiver.AcceptLine(calls.back() + ">APDR16,WIDE1-1,qAR,DB0IGT-10:" + info, clock.now);
-            receiver.AcceptLine(calls.back() + ">APDR16,TCPIP*,qAC,T2TEST:>Hunting the fox, QRV 145.500", clock.now);
-        }
-    }
+    for (std::size_t i = 0; i < kTableStations; ++i)
+        calls.push_back(TrafficGenerator::Call(i));
+    for (const std::string& line : tarvio::sample::DfStationLines(kTableStations))
+        receiver.AcceptLine(line, clock.now);
     const double after = HeapBytes();
     clock.now += std::chrono::minutes(3);
     std::size_t next = 0;

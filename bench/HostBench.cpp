@@ -2,7 +2,7 @@
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedApplication.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/embedded/EmbeddedMap.h"
+#include "hostmap/ModelMap.h"
 #include "mapwindow/MapPainter.h"
 #include "host/embedded/ScenarioReader.h"
 
@@ -32,7 +32,7 @@ std::shared_ptr<EmbeddedHost> DemoHost()
 void BM_DistanceAndBearing(benchmark::State& state)
 {
     auto host = DemoHost();
-    EmbeddedApplication application(host, std::make_shared<EmbeddedMap>(host));
+    EmbeddedApplication application(host, std::make_shared<tarvio::hostmap::ModelMap>(host));
     double distance = 0;
     double bearing = 0;
     int i = 0;
@@ -50,7 +50,7 @@ BENCHMARK(BM_DistanceAndBearing);
 void BM_PaintMapWith1000Drawings(benchmark::State& state)
 {
     auto host = DemoHost();
-    EmbeddedMap map(host);
+    tarvio::hostmap::ModelMap map(host);
     const MapView& view = host->GetWorld().View();
     const float radius = static_cast<float>(8 * view.Kx());
     for (int i = 0; i < 1000; ++i) {

@@ -52,7 +52,7 @@ void RunPlot(benchmark::State& state, bool publish, bool bestEstimate = false)
     const std::unique_ptr<host::Application> application = factory.CreateApplication();
     const std::shared_ptr<host::Map> map = application->GetMap();
     Window window;
-    window.state.options.bestEstimate = bestEstimate;
+    window.state.options.blnBestEstimate = bestEstimate;
     PlotCommand command(window.state, window.controls, factory, *application, *map, '.');
     command.Run(); // the status log fills as it does in use
     for (auto _ : state) {

@@ -10,8 +10,9 @@ struct Options {
     std::int16_t intLineThickness = 1; ///< width of every line and circle outline drawn on the map, 1 to 4
     double dblIgnoreDistance = 0;      ///< metres; an intersection farther from either station is ignored
     bool blnReplot = false;            ///< plot again after the host's map changed or was redrawn
-    bool bestEstimate = false;         ///< draw and log the best estimate beside the classic fix
-    std::string exportFile{};          ///< the file each plot run replaces with its export, absolute; empty: none
+    bool blnPlotOnNewData = false;     ///< plot when a packet changed one of the three stations
+    bool blnBestEstimate = false;      ///< draw and log the best estimate beside the classic fix
+    std::string strExportFile{};       ///< the file each plot run replaces with its export, absolute; empty: none
 };
 
 } // namespace tarvio

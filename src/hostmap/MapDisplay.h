@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace tarvio::hostmap {
 
 /// What shows a host's map (its map window), as the host sees it.
@@ -10,6 +14,15 @@ public:
     virtual void WorldChanged() = 0;
     /// The host is closing: close the display without raising any event.
     virtual void HostClosing() = 0;
+    /// The host's latest message (its link's state, a refusal), UTF-8, one line; shown until
+    /// the next one. Empty: no message.
+    virtual void ShowStatus(const std::string& text) = 0;
 };
+
+class MapScene;
+
+/// Makes and shows the display of a host's scene (its map window), or nothing for a host
+/// without one. The scene outlives the display.
+using MapDisplayMaker = std::function<std::unique_ptr<MapDisplay>(MapScene& scene)>;
 
 } // namespace tarvio::hostmap

@@ -24,7 +24,7 @@ MapWindow::MapWindow(hostmap::MapScene& scene) : scene_(scene)
     toolBar->setMovable(false);
     resetView_ = toolBar->addAction(QStringLiteral("Reset view"));
     resetView_->setShortcut(QKeySequence(Qt::Key_Home));
-    resetView_->setToolTip(QStringLiteral("Back to the scenario's view (Home)"));
+    resetView_->setToolTip(QStringLiteral("Back to the host's home view (Home)"));
     connect(resetView_, &QAction::triggered, this, [this] { scene_.ResetView(); });
 
     position_ = new QLabel(this);
@@ -34,6 +34,10 @@ MapWindow::MapWindow(hostmap::MapScene& scene) : scene_(scene)
     position_->setText(hint);
     connect(canvas_, &MapCanvas::pointerMoved, position_,
             [this, hint](const QString& position) { position_->setText(position.isEmpty() ? hint : position); });
+    hostStatus_ = new QLabel(this);
+    hostStatus_->setObjectName(QStringLiteral("hostStatus"));
+    hostStatus_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(hostStatus_);
 
     const hostmap::MapView& view = scene_.Map().View();
     shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
@@ -64,6 +68,13 @@ void MapWindow::HostClosing()
     hostClosing_ = true;
     close();
 }
+
+void MapWindow::ShowStatus(const std::string& text)
+{
+    hostStatus_->setText(QString::fromStdString(text));
+}
+
+QString MapWindow::HostStatus() const { return hostStatus_->text(); }
 
 void MapWindow::closeEvent(QCloseEvent* event)
 {

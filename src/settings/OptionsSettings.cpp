@@ -23,6 +23,7 @@ struct Key {
 
 /// The section's keys, in the order they are read and written.
 const std::array kKeys{
+    Key{"PlotOnNewData", "FALSE", &Values::plotOnNewData},
     Key{"BestEstimate", "FALSE", &Values::bestEstimate},
     Key{"ExportFile", "", &Values::exportFile},
 };

@@ -13,6 +13,7 @@ class OptionsSettings {
 public:
     /// The section's values, one member per key.
     struct Values {
+        bool plotOnNewData = false; ///< PlotOnNewData: plot when new bearings arrive (default FALSE)
         bool bestEstimate = false; ///< BestEstimate: draw and log the best estimate (default FALSE)
         std::string exportFile;    ///< ExportFile: the file each plot run replaces, as written (default empty: none)
     };

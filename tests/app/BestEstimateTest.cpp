@@ -27,13 +27,13 @@ TEST(BestEstimateOffTest, TwoRunsMakeTheClassicProgramsCallsAndTextsExactly)
     // publishing RDFFIX0, the second finding the same fix. The export file touches no host.
     test::PlotSession session;
     test::TempFolder folder;
-    session.state.options.exportFile = folder.File("live.geojson");
+    session.state.options.strExportFile = folder.File("live.geojson");
     session.world.calls().clear();
     session.command.Run();
     session.command.Run();
     EXPECT_THAT(session.world.calls(), ElementsAreArray(test::ReadLines(TARVIO_TEST_DATA "/plot/classic-run.jsonl")));
     EXPECT_EQ(session.status.Text(), test::TempFolder::Read(TARVIO_TEST_DATA "/plot/classic-run.status"));
-    EXPECT_FALSE(test::TempFolder::Read(session.state.options.exportFile).empty()) << "the export was written";
+    EXPECT_FALSE(test::TempFolder::Read(session.state.options.strExportFile).empty()) << "the export was written";
 }
 
 TEST(BestEstimateOnTest, EllipseAndMarkerFollowTheUnchangedClassicRun)
@@ -41,7 +41,7 @@ TEST(BestEstimateOnTest, EllipseAndMarkerFollowTheUnchangedClassicRun)
     test::PlotSession off;
     off.Run();
     test::PlotSession on;
-    on.state.options.bestEstimate = true;
+    on.state.options.blnBestEstimate = true;
     on.Run();
 
     const std::vector<std::string>& classic = off.world.calls();
@@ -101,7 +101,7 @@ protected:
         session.world.stations["NOCALL1"] = {"", "", "DF %000%010", -6, 0};
         session.world.stations["NOCALL2"] = {"", "", "DF %090%010", 0, -6};
         session.world.stations["NOCALL3"] = {"", "", "DF %180%010", 6, 0};
-        session.state.options.bestEstimate = true;
+        session.state.options.blnBestEstimate = true;
     }
 
     /// The status log's last line after a run.

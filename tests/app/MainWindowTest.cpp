@@ -214,6 +214,7 @@ TEST_F(MainWindowTest, MenuTreeWithItsCaptions)
     EXPECT_EQ(Action("mnOptionsBestEstimate")->text(), QStringLiteral("Best estimate"));
     EXPECT_TRUE(Action("mnOptionsBestEstimate")->isCheckable());
     EXPECT_EQ(Child<QMenu>("mnuOptions")->actions().back(), Action("mnOptionsBestEstimate")) << "the last item";
+    EXPECT_EQ(Action("mnuOptionsPlotOnNewData")->text(), QStringLiteral("Plot when new bearings arrive"));
     EXPECT_EQ(Child<QMenu>("mnuIgnore")->title(), QStringLiteral("ignore intersection if distance more then "));
     EXPECT_EQ(Child<QMenu>("mnuLine")->title(), QStringLiteral("Line thickness"));
     QStringList ignore;
@@ -305,7 +306,7 @@ TEST_F(MainWindowTest, SectionOptionsSetsBestEstimateAndTheExportFileAndIsSavedB
 
     Action("mnOptionsBestEstimate")->trigger();
     EXPECT_FALSE(Action("mnOptionsBestEstimate")->isChecked());
-    EXPECT_FALSE(program_->State().options.bestEstimate);
+    EXPECT_FALSE(program_->State().options.blnBestEstimate);
     Action("mnuFileSave")->trigger();
     EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "BestEstimate", "<missing>"), "FALSE");
     EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "ExportFile", "<missing>"), "hunt/live.geojson")
@@ -346,6 +347,24 @@ TEST_F(MainWindowTest, ExportWritesTheLastPlotWhereTheDialogSays)
     const std::string written = chosen.toStdString() + ".kml";
     EXPECT_TRUE(fs::exists(written)) << "the KML filter adds its extension";
     EXPECT_THAT(Status(), testing::EndsWith("Last plot exported to " + written + "\n"));
+}
+
+TEST_F(MainWindowTest, PlotWhenNewBearingsArriveIsStoredInSectionOptionsAndPlotsOnNewData)
+{
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "PlotOnNewData", "TRUE");
+    Start();
+    QAction* option = Action("mnuOptionsPlotOnNewData");
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(program_->State().options.blnPlotOnNewData);
+
+    world_.stations["NOCALL1"].info3 = "DF %050%010";
+    world_.applicationSink->DataAvailable();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QLineEdit>("txtDF1")->text() == QStringLiteral("50 deg +/-10"); }));
+
+    option->trigger();
+    EXPECT_FALSE(program_->State().options.blnPlotOnNewData);
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(settings::ReadIniValue(paths_.strIniFile, "OPTIONS", "PlotOnNewData", "<missing>"), "FALSE");
 }
 
 TEST_F(MainWindowTest, AboutReplacesTheLogAndTheNextEntryFollowsDirectly)

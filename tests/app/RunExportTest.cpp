@@ -75,8 +75,8 @@ protected:
 TEST_F(RunExportTest, ExportFileHoldsEveryRunAsDrawn)
 {
     const std::string path = folder.File("live.geojson");
-    session.state.options.exportFile = path;
-    session.state.options.bestEstimate = true;
+    session.state.options.strExportFile = path;
+    session.state.options.blnBestEstimate = true;
     session.Run();
 
     const OgrReport report = OgrInfo(path);
@@ -171,7 +171,7 @@ TEST_F(RunExportTest, FailedExportIsOneStatusLineAndThePlotGoesOn)
     };
     for (const auto& c : cases) {
         const std::string path = folder.File(c.file);
-        session.state.options.exportFile = path;
+        session.state.options.strExportFile = path;
         session.state.lastFix = {};
         session.status.SetText("");
         session.Run();
@@ -194,7 +194,7 @@ TEST_F(RunExportTest, FailedExportIsOneStatusLineAndThePlotGoesOn)
 TEST_F(RunExportTest, RunEndedByAHostFailureLeavesTheExportFileAlone)
 {
     const std::string path = folder.File("live.kml");
-    session.state.options.exportFile = path;
+    session.state.options.strExportFile = path;
     session.Run();
     const std::string written = TempFolder::Read(path);
     ASSERT_THAT(written, HasSubstr("NOCALL3"));

@@ -6,6 +6,7 @@
 #include "mapwindow/MapWindow.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -242,6 +243,17 @@ TEST_F(HostMapWindow, AScriptedCloseClosesTheWindowWithOneEvent)
 TEST_F(HostMapWindow, TheWindowDoesNotKeepTheProgramRunning)
 {
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+}
+
+TEST_F(HostMapWindow, TheStatusBarShowsTheHostsLatestMessageBesideThePosition)
+{
+    EXPECT_TRUE(window->HostStatus().isEmpty()) << "the embedded host has nothing to say";
+    window->ShowStatus("TNC 127.0.0.1:8001 not connected: Connection refused; retrying");
+    window->ShowStatus("TNC 127.0.0.1:8001 connected");
+    auto* shown = window->findChild<QLabel*>(QStringLiteral("hostStatus"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QStringLiteral("TNC 127.0.0.1:8001 connected"));
+    EXPECT_TRUE(shown->isVisible());
 }
 
 } // namespace

@@ -28,9 +28,11 @@ TEST_F(OptionsSettingsTest, FirstStartAddsSectionOptionsWithItsDefaultsAfterSetu
     const std::string setup = test::TempFolder::Read(path);
     ASSERT_EQ(std::count(setup.begin(), setup.end(), '='), 9);
     const OptionsSettings::Values values = OptionsSettings(path).Load();
+    EXPECT_FALSE(values.plotOnNewData);
     EXPECT_FALSE(values.bestEstimate);
     EXPECT_EQ(values.exportFile, "");
     EXPECT_EQ(test::TempFolder::Read(path), setup + "[OPTIONS]\r\n"
+                                                    "PlotOnNewData=FALSE\r\n"
                                                     "BestEstimate=FALSE\r\n"
                                                     "ExportFile=\r\n")
         << "section SETUP keeps its nine keys as they were";
@@ -40,19 +42,22 @@ TEST_F(OptionsSettingsTest, StoredValuesAreRead)
 {
     const struct {
         const char* file;
+        bool plotOnNewData;
         bool bestEstimate;
         const char* exportFile;
         const char* guards;
     } cases[] = {
-        {"[options]\nbestestimate=yes\nExportFile=hunt/live.kml\n", true, "hunt/live.kml",
-         "names in any letter case, a true word, a relative path as written"},
-        {"[OPTIONS]\nBestEstimate=0\nExportFile=\" /srv/a b.geojson \"\n", false, " /srv/a b.geojson ",
-         "a false word; quotes keep the blanks"},
-        {"[SETUP]\nBestEstimate=TRUE\nExportFile=x.kml\n", false, "", "keys of another section do not count"},
+        {"[options]\nbestestimate=yes\nExportFile=hunt/live.kml\nplotonnewdata=On\n", true, true, "hunt/live.kml",
+         "names in any letter case, true words, a relative path as written"},
+        {"[OPTIONS]\nBestEstimate=0\nExportFile=\" /srv/a b.geojson \"\nPlotOnNewData=enabled\n", false, false,
+         " /srv/a b.geojson ", "false words and a word that is not a true word; quotes keep the blanks"},
+        {"[SETUP]\nBestEstimate=TRUE\nExportFile=x.kml\nPlotOnNewData=1\n", false, false, "",
+         "keys of another section do not count"},
     };
     for (const auto& c : cases) {
         folder.Write("t.ini", c.file);
         const OptionsSettings::Values values = OptionsSettings(path).Load();
+        EXPECT_EQ(values.plotOnNewData, c.plotOnNewData) << c.guards;
         EXPECT_EQ(values.bestEstimate, c.bestEstimate) << c.guards;
         EXPECT_EQ(values.exportFile, c.exportFile) << c.guards;
     }
@@ -61,13 +66,15 @@ TEST_F(OptionsSettingsTest, StoredValuesAreRead)
 TEST_F(OptionsSettingsTest, SaveWritesItsKeysAndLeavesSetupAsItIs)
 {
     folder.Write("t.ini", std::string(kSetup) + "[OPTIONS]\r\n; comment\r\nExportFile=old.kml\r\nOther=1\r\n");
-    OptionsSettings(path).Save({true, "live.geojson"});
+    OptionsSettings(path).Save({.plotOnNewData = true, .bestEstimate = true, .exportFile = "live.geojson"});
     EXPECT_EQ(test::TempFolder::Read(path), std::string(kSetup) + "[OPTIONS]\r\n"
                                                                    "; comment\r\n"
                                                                    "ExportFile=live.geojson\r\n"
                                                                    "Other=1\r\n"
+                                                                   "PlotOnNewData=TRUE\r\n"
                                                                    "BestEstimate=TRUE\r\n");
     const OptionsSettings::Values values = OptionsSettings(path).Load();
+    EXPECT_TRUE(values.plotOnNewData);
     EXPECT_TRUE(values.bestEstimate);
     EXPECT_EQ(values.exportFile, "live.geojson");
 }

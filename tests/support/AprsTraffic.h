@@ -213,4 +213,26 @@ private:
     std::mt19937 random_;
 };
 
+/// Two APRS-IS lines for each of count stations (TrafficGenerator::Call(0) on): a DF report at
+/// a random place, with a path and a comment, and a status report. Deterministic for a seed.
+inline std::vector<std::string> DfStationLines(std::size_t count, std::uint32_t seed = 3)
+{
+    std::vector<std::string> lines;
+    lines.reserve(2 * count);
+    std::mt19937 random(seed);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string call = TrafficGenerator::Call(i);
+        char info[96];
+        std::snprintf(info, sizeof info, "!%02u%02u.%02uN/%03u%02u.%02uW\\088/036/%03u/%u%u%uDF station %zu",
+                      static_cast<unsigned>(random() % 90), static_cast<unsigned>(random() % 60),
+                      static_cast<unsigned>(random() % 100), static_cast<unsigned>(random() % 180),
+                      static_cast<unsigned>(random() % 60), static_cast<unsigned>(random() % 100),
+                      static_cast<unsigned>(random() % 360), 1 + static_cast<unsigned>(random() % 9),
+                      static_cast<unsigned>(random() % 10), 1 + static_cast<unsigned>(random() % 9), i);
+        lines.push_back(call + ">APDR16,WIDE1-1,qAR,DB0IGT-10:" + info);
+        lines.push_back(call + ">APDR16,TCPIP*,qAC,T2TEST:>Hunting the fox, QRV 145.500");
+    }
+    return lines;
+}
+
 } // namespace tarvio::sample

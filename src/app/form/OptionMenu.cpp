@@ -30,6 +30,16 @@ void OptionMenu::SetReplot(bool on)
     options_.blnReplot = replot_;
 }
 
+void OptionMenu::TogglePlotOnNewData()
+{
+    SetPlotOnNewData(!options_.blnPlotOnNewData);
+}
+
+void OptionMenu::SetPlotOnNewData(bool on)
+{
+    options_.blnPlotOnNewData = on;
+}
+
 void OptionMenu::SelectIgnoreDistance(int index)
 {
     if (index < 1 || index > kIgnoreDistanceItems)

@@ -28,9 +28,13 @@ public:
     /// Sets the replot item's check mark and the replot option (the settings loader).
     void SetReplot(bool on);
     /// The Best estimate toggle: inverts the option (and with it the item's check mark).
-    void ToggleBestEstimate() { options_.bestEstimate = !options_.bestEstimate; }
+    void ToggleBestEstimate() { options_.blnBestEstimate = !options_.blnBestEstimate; }
     /// Sets the Best estimate option (the settings loader).
-    void SetBestEstimate(bool on) { options_.bestEstimate = on; }
+    void SetBestEstimate(bool on) { options_.blnBestEstimate = on; }
+    /// The "Plot when new bearings arrive" toggle: inverts its check mark and sets the option.
+    void TogglePlotOnNewData();
+    /// Sets that item's check mark and the option (the settings loader).
+    void SetPlotOnNewData(bool on);
     /// Ignore-distance selection: only item index (1 to 6) checked; the ignore distance, in
     /// metres, from its caption. Another index changes nothing.
     void SelectIgnoreDistance(int index);
@@ -39,7 +43,8 @@ public:
     void SelectLineThickness(int index);
 
     bool ReplotChecked() const { return replot_; }
-    bool BestEstimateChecked() const { return options_.bestEstimate; }
+    bool BestEstimateChecked() const { return options_.blnBestEstimate; }
+    bool PlotOnNewDataChecked() const { return options_.blnPlotOnNewData; }
     /// index: 1 to 6.
     bool IgnoreDistanceChecked(int index) const;
     /// index: 1 to 4.

@@ -4,12 +4,19 @@
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedHostFactory.h"
 #include "host/embedded/ScenarioReader.h"
+#include "host/HostError.h"
+#include "host/live/LiveHostFactory.h"
+#include "host/live/LiveSettings.h"
 #include "host/transcript/RecordingHost.h"
 #include "host/transcript/Transcript.h"
 #include "hostmap/MapDisplay.h"
 #include "settings/IniFile.h"
+#include "timing/QtScheduler.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 
 namespace tarvio {
 
@@ -24,25 +31,64 @@ std::string Resolve(const std::string& folder, const std::string& path)
     return given.is_relative() ? (std::filesystem::path(folder) / given).string() : path;
 }
 
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Version()
+{
+    return std::to_string(TARVIO_VERSION_MAJOR) + "." + std::to_string(TARVIO_VERSION_MINOR) + "." +
+           std::to_string(TARVIO_VERSION_PATCH);
+}
+
+/// The embedded host of the scenario at scenarioPath (empty: the built-in demo).
+std::unique_ptr<host::HostFactory> EmbeddedHost(const std::string& scenarioPath, const std::string& programFolder,
+                                                MapWindowMaker makeMapWindow)
+{
+    embedded::Scenario scenario =
+        scenarioPath.empty() ? embedded::ParseScenario(embedded::DemoScenarioJson(), embedded::kDemoScenarioSource)
+                             : embedded::ReadScenarioFile(Resolve(programFolder, scenarioPath));
+    return std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeMapWindow));
+}
+
+/// The live host of settings, on the program's timers and the computer's clock.
+std::unique_ptr<host::HostFactory> LiveHost(const live::LiveSettings& settings, MapWindowMaker makeMapWindow)
+{
+    live::LiveHost::Services services{std::make_shared<timing::QtScheduler>(), std::make_shared<aprs::SystemClock>()};
+    return std::make_unique<live::LiveHostFactory>(settings, std::move(services), live::MakeLinks,
+                                                   std::move(makeMapWindow));
+}
+
 } // namespace
 
 std::unique_ptr<host::HostFactory> MakeHost(const std::string& iniPath, const std::string& programFolder,
                                             MapWindowMaker makeMapWindow)
 {
+    const std::string link = settings::ReadIniSetting(iniPath, kSection, "Link", "embedded");
     const std::string scenarioPath = settings::ReadIniSetting(iniPath, kSection, "Scenario", "");
     const std::string transcriptPath = settings::ReadIniSetting(iniPath, kSection, "Transcript", "");
+    std::map<std::string, std::string> liveKeys;
+    for (const live::SettingKey& key : live::LiveSettingKeys())
+        liveKeys[key.key] = settings::ReadIniSetting(iniPath, kSection, key.key, key.defaultValue);
 
-    embedded::Scenario scenario =
-        scenarioPath.empty() ? embedded::ParseScenario(embedded::DemoScenarioJson(), embedded::kDemoScenarioSource)
-                             : embedded::ReadScenarioFile(Resolve(programFolder, scenarioPath));
-    std::shared_ptr<transcript::Transcript> lines;
-    if (!transcriptPath.empty())
-        lines = std::make_shared<transcript::Transcript>(Resolve(programFolder, transcriptPath));
-
+    const std::string kind = Lower(link);
+    if (kind != "embedded" && kind != "kiss" && kind != "aprs-is")
+        throw host::HostError("Section HOST of the settings file, key Link = \"" + link +
+                              "\": not a host (embedded, kiss or aprs-is)");
+    // Nothing is contacted before the first connection: a transcript that cannot be written
+    // below still starts nothing.
     std::unique_ptr<host::HostFactory> host =
-        std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeMapWindow));
-    if (lines)
-        host = transcript::RecordingHost(std::move(host), std::move(lines));
+        kind == "embedded"
+            ? EmbeddedHost(scenarioPath, programFolder, std::move(makeMapWindow))
+            : LiveHost(live::ParseLiveSettings(kind == "kiss" ? live::LinkKind::Kiss : live::LinkKind::AprsIs,
+                                               [&](const char* key) { return liveKeys.at(key); }, Version()),
+                       std::move(makeMapWindow));
+    if (!transcriptPath.empty())
+        host = transcript::RecordingHost(std::move(host), std::make_shared<transcript::Transcript>(
+                                                              Resolve(programFolder, transcriptPath)));
     return host;
 }
 

@@ -5,15 +5,18 @@
 #include "host/Application.h"
 #include "host/HostFactory.h"
 #include "host/Map.h"
+#include "host/StationInfo.h"
+#include "app/plot/ProgramState.h"
 
 #include <exception>
 
 namespace tarvio {
 
 HostLink::HostLink(HostMaker makeHost, ProgramState& state, const PlotControls& controls, char decimalSeparator,
-                   std::function<void()> hostClosing)
+                   std::function<void()> hostClosing, timing::Scheduler& scheduler)
     : makeHost_(std::move(makeHost)), state_(state), controls_(controls), decimalSeparator_(decimalSeparator),
-      hostClosing_(std::move(hostClosing))
+      hostClosing_(std::move(hostClosing)),
+      newDataPlot_(scheduler, [this] { return StationsChanged(); }, [this] { Plot(); })
 {
 }
 
@@ -58,7 +61,42 @@ void HostLink::LookupStations()
         plot_->LookupStation(controls_.callSigns[i]->Text(), *controls_.bearings[i]);
 }
 
-void HostLink::DataAvailable() {}
+void HostLink::DataAvailable()
+{
+    if (plot_ && state_.options.blnPlotOnNewData)
+        newDataPlot_.DataAvailable();
+}
+
+bool HostLink::StationsChanged()
+{
+    if (!plot_)
+        return false;
+    bool changed = false;
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        Seen now;
+        now.call = controls_.callSigns[i]->Text();
+        // The plot command looks nothing up for these either.
+        if (!now.call.empty() && now.call != "Callsign") {
+            try {
+                auto info = factory_->CreateStationInfo();
+                info->SetCallsign(now.call);
+                now.found = mUIV_->GetStationInfo(*info);
+                if (now.found) {
+                    now.latitude = info->Latitude();
+                    now.longitude = info->Longitude();
+                    now.infoText3 = info->InfoText3();
+                }
+            } catch (const std::exception&) {
+                now.found = false; // the plot command reports the host's failures
+            }
+        }
+        // A station that went away (expired) is no new bearing.
+        if (now.found && now != seen_[i])
+            changed = true;
+        seen_[i] = std::move(now);
+    }
+    return changed;
+}
 
 void HostLink::NotifyBeacon(const std::string& text, float value1, float value2)
 {

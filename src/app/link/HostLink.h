@@ -1,7 +1,10 @@
 #pragma once
 
+#include "NewDataPlot.h"
+
 #include "host/Events.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +24,10 @@ struct ProgramState;
 /// The program's link to its host: it makes the host (its factory) and keeps the connection to
 /// the host's application object and its map for the whole run, owns the plot command, and
 /// receives the host's events: the map events plot (when the replot option is on) and are
-/// logged, the beacon notice is logged, UIView32IsClosing asks the program to close and
-/// DataAvailable is ignored. Plain C++: the window hands in its state and its texts.
+/// logged, the beacon notice is logged, UIView32IsClosing asks the program to close, and
+/// DataAvailable plots when the option "Plot when new bearings arrive" is on and a packet
+/// changed one of the three stations (NewDataPlot). Plain C++: the window hands in its state
+/// and its texts, the program its scheduler.
 class HostLink final : private host::ApplicationEvents, private host::MapEvents {
 public:
     /// Makes the host's factory when start-up connects to the host; throws like CreateApplication.
@@ -30,9 +35,10 @@ public:
 
     /// makeHost: the host to connect to. state, controls: the program's state and the main
     /// window's texts; both outlive the link. decimalSeparator: the user's, for the numbers of
-    /// the beacon notice. hostClosing: runs when the host raises UIView32IsClosing.
+    /// the beacon notice. hostClosing: runs when the host raises UIView32IsClosing. scheduler:
+    /// times the plots on new data; outlives the link.
     HostLink(HostMaker makeHost, ProgramState& state, const PlotControls& controls, char decimalSeparator,
-             std::function<void()> hostClosing);
+             std::function<void()> hostClosing, timing::Scheduler& scheduler);
     ~HostLink() override;
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -53,6 +59,19 @@ public:
     void LookupStations();
 
 private:
+    /// What a lookup showed of one of the three stations, to see whether it changed.
+    struct Seen {
+        std::string call;
+        bool found = false;
+        float latitude = 0;  ///< minutes of arc
+        float longitude = 0; ///< minutes of arc
+        std::string infoText3;
+        bool operator==(const Seen&) const = default;
+    };
+    /// Looks the three call-sign boxes' stations up: whether one of them is known now with
+    /// another position or third text than at the last look (or was not known then).
+    bool StationsChanged();
+
     void DataAvailable() override;
     void NotifyBeacon(const std::string& text, float value1, float value2) override;
     void UIView32IsClosing() override;
@@ -69,6 +88,8 @@ private:
     std::unique_ptr<host::Application> mUIV_;
     std::shared_ptr<host::Map> mUivMap_;
     std::unique_ptr<PlotCommand> plot_;
+    std::array<Seen, 3> seen_;
+    NewDataPlot newDataPlot_;
 };
 
 } // namespace tarvio

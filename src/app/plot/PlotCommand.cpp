@@ -89,7 +89,7 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
     }
     run.solution = std::move(solution);
 
-    if (state.options.bestEstimate) {
+    if (state.options.blnBestEstimate) {
         run.best = EstimateRun(run);
         if (const auto& found = run.best->outcome.estimate) {
             std::vector<MapPoint> ellipse;
@@ -102,8 +102,8 @@ void Plot(ProgramState& state, const PlotControls& controls, host::HostFactory& 
     }
 
     state.lastPlot = std::move(run);
-    if (!state.options.exportFile.empty())
-        if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.exportFile))
+    if (!state.options.strExportFile.empty())
+        if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.strExportFile))
             AppendStatusLine(*controls.status, *failure);
 }
 

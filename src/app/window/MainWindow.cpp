@@ -13,6 +13,7 @@
 #include "common/Twips.h"
 
 #include "help/HelpBrowser.h"
+#include "settings/OptionsSettings.h"
 #include "settings/SetupSettings.h"
 
 #include <QAction>
@@ -111,6 +112,10 @@ void MainWindow::BuildMenus()
     replotAction_->setObjectName(QStringLiteral("mnOptionsReplot"));
     replotAction_->setCheckable(true);
     connect(replotAction_, &QAction::triggered, this, &MainWindow::ToggleReplot);
+    plotOnNewDataAction_ = options->addAction(tr("Plot when new bearings arrive"));
+    plotOnNewDataAction_->setObjectName(QStringLiteral("mnuOptionsPlotOnNewData"));
+    plotOnNewDataAction_->setCheckable(true);
+    connect(plotOnNewDataAction_, &QAction::triggered, this, &MainWindow::TogglePlotOnNewData);
 
     QMenu* ignore = options->addMenu(QStringLiteral("ignore intersection if distance more then "));
     ignore->setObjectName(QStringLiteral("mnuIgnore"));
@@ -234,6 +239,7 @@ void MainWindow::ShowCheckMarks()
 {
     replotAction_->setChecked(optionMenu_.ReplotChecked());
     bestEstimateAction_->setChecked(optionMenu_.BestEstimateChecked());
+    plotOnNewDataAction_->setChecked(optionMenu_.PlotOnNewDataChecked());
     for (std::size_t i = 0; i < ignoreDistanceActions_.size(); ++i)
         ignoreDistanceActions_[i]->setChecked(optionMenu_.IgnoreDistanceChecked(static_cast<int>(i) + 1));
     for (std::size_t i = 0; i < lineThicknessActions_.size(); ++i)
@@ -264,8 +270,9 @@ void MainWindow::LoadSettings()
         state_.stations[i].strCall = loaded.callSigns[i];
 
     addedOptions_ = settings::OptionsSettings(paths_.strIniFile).Load();
+    optionMenu_.SetPlotOnNewData(addedOptions_.plotOnNewData);
     optionMenu_.SetBestEstimate(addedOptions_.bestEstimate);
-    state_.options.exportFile =
+    state_.options.strExportFile =
         addedOptions_.exportFile.empty()
             ? std::string()
             : QDir(QString::fromStdString(paths_.folder))
@@ -342,6 +349,12 @@ void MainWindow::ToggleBestEstimate()
     ShowCheckMarks();
 }
 
+void MainWindow::TogglePlotOnNewData()
+{
+    optionMenu_.TogglePlotOnNewData();
+    ShowCheckMarks();
+}
+
 void MainWindow::SelectIgnoreDistance(int index)
 {
     optionMenu_.SelectIgnoreDistance(index);
@@ -398,7 +411,8 @@ void MainWindow::SaveSettings()
         window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
     window.replot = state_.options.blnReplot;
     settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
-    addedOptions_.bestEstimate = state_.options.bestEstimate;
+    addedOptions_.plotOnNewData = state_.options.blnPlotOnNewData;
+    addedOptions_.bestEstimate = state_.options.blnBestEstimate;
     settings::OptionsSettings(paths_.strIniFile).Save(addedOptions_);
 }
 

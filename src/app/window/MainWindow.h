@@ -64,6 +64,7 @@ public:
     void ExportTo(const std::string& path);
     void ToggleReplot();
     void ToggleBestEstimate();
+    void TogglePlotOnNewData();
     /// index: 1 to 6.
     void SelectIgnoreDistance(int index);
     /// index: 1 to 4.
@@ -127,6 +128,7 @@ private:
     QString lastExport_; ///< the file last chosen by Export..., where its dialog starts
     QAction* replotAction_ = nullptr;
     QAction* bestEstimateAction_ = nullptr;
+    QAction* plotOnNewDataAction_ = nullptr;
     std::vector<QAction*> ignoreDistanceActions_;
     std::vector<QAction*> lineThicknessActions_;
     QPointer<HelpBrowser> helpBrowser_;

@@ -21,7 +21,8 @@ char DecimalSeparator()
 
 Program::Program(std::string strTitle, ProgramPaths paths, HostLink::HostMaker makeHost)
     : window_(std::move(strTitle), paths, state_),
-      link_(std::move(makeHost), state_, window_.Controls(), DecimalSeparator(), [this] { window_.close(); }),
+      link_(std::move(makeHost), state_, window_.Controls(), DecimalSeparator(), [this] { window_.close(); },
+            scheduler_),
       shutdown_(window_, paths)
 {
     window_.SetPlotCommand([this] { link_.Plot(); });

@@ -6,6 +6,7 @@
 #include "app/link/HostLink.h"
 #include "app/plot/ProgramState.h"
 #include "app/startup/ProgramPaths.h"
+#include "timing/QtScheduler.h"
 
 #include <string>
 
@@ -28,6 +29,7 @@ public:
     HostLink& Link() { return link_; }
 
 private:
+    timing::QtScheduler scheduler_;
     ProgramState state_;
     MainWindow window_;
     HostLink link_;

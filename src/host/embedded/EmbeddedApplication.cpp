@@ -1,15 +1,15 @@
 #include "EmbeddedApplication.h"
 
 #include "EmbeddedHost.h"
-#include "EmbeddedMap.h"
+#include "hostmap/ModelMap.h"
 #include "EmbeddedStationInfo.h"
-#include "Geodesy.h"
+#include "geodesy/Geodesy.h"
 #include "host/HostError.h"
 #include "host/ObjectRecord.h"
 
 namespace tarvio::embedded {
 
-EmbeddedApplication::EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<EmbeddedMap> map)
+EmbeddedApplication::EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<hostmap::ModelMap> map)
     : host_(std::move(host)), map_(std::move(map))
 {
 }
@@ -31,7 +31,7 @@ bool EmbeddedApplication::GetStationInfo(host::StationInfo& info)
 void EmbeddedApplication::DistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance,
                                              double& bearing, bool /*flag*/)
 {
-    GeodesicDistanceAndBearing(lat1, lon1, lat2, lon2, distance, bearing);
+    geodesy::GeodesicDistanceAndBearing(lat1, lon1, lat2, lon2, distance, bearing);
 }
 
 std::vector<std::string> EmbeddedApplication::GetObjectList()

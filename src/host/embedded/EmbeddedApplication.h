@@ -4,16 +4,19 @@
 
 #include <memory>
 
+namespace tarvio::hostmap {
+class ModelMap;
+} // namespace tarvio::hostmap
+
 namespace tarvio::embedded {
 
 class EmbeddedHost;
-class EmbeddedMap;
 
 /// One connection to the embedded host's application object. All connections share one host
 /// and one map; each has its own event advice, dropped when the connection ends.
 class EmbeddedApplication final : public host::Application {
 public:
-    EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<EmbeddedMap> map);
+    EmbeddedApplication(std::shared_ptr<EmbeddedHost> host, std::shared_ptr<hostmap::ModelMap> map);
     ~EmbeddedApplication() override;
     EmbeddedApplication(const EmbeddedApplication&) = delete;
     EmbeddedApplication& operator=(const EmbeddedApplication&) = delete;
@@ -31,7 +34,7 @@ public:
 
 private:
     std::shared_ptr<EmbeddedHost> host_;
-    std::shared_ptr<EmbeddedMap> map_;
+    std::shared_ptr<hostmap::ModelMap> map_;
 };
 
 } // namespace tarvio::embedded

@@ -3,7 +3,6 @@
 #include "host/Events.h"
 #include "hostmap/MapDisplay.h"
 
-#include <algorithm>
 
 namespace tarvio::embedded {
 
@@ -35,50 +34,14 @@ void EmbeddedHost::Changed()
         display_->WorldChanged();
 }
 
-void EmbeddedHost::AdviseApplication(const void* connection, host::ApplicationEvents* sink)
-{
-    std::erase_if(applicationSinks_, [&](const auto& entry) { return entry.first == connection; });
-    if (sink)
-        applicationSinks_.emplace_back(connection, sink);
-}
-
-std::vector<host::ApplicationEvents*> EmbeddedHost::ApplicationSinks() const
-{
-    std::vector<host::ApplicationEvents*> sinks;
-    for (const auto& entry : applicationSinks_)
-        sinks.push_back(entry.second);
-    return sinks;
-}
-
-bool EmbeddedHost::StillAdvised(host::ApplicationEvents* sink) const
-{
-    return std::any_of(applicationSinks_.begin(), applicationSinks_.end(),
-                       [&](const auto& entry) { return entry.second == sink; });
-}
-
-// A handler may make or drop connections (and so change the sinks) while an event is being
-// delivered: every sink that was advised when the event was raised and still is gets it.
-
-void EmbeddedHost::RaiseDataAvailable()
-{
-    for (auto* sink : ApplicationSinks())
-        if (StillAdvised(sink))
-            sink->DataAvailable();
-}
+void EmbeddedHost::RaiseDataAvailable() { applicationSinks_.DataAvailable(); }
 
 void EmbeddedHost::RaiseNotifyBeacon(const std::string& text, float value1, float value2)
 {
-    for (auto* sink : ApplicationSinks())
-        if (StillAdvised(sink))
-            sink->NotifyBeacon(text, value1, value2);
+    applicationSinks_.NotifyBeacon(text, value1, value2);
 }
 
-void EmbeddedHost::RaiseUIView32IsClosing()
-{
-    for (auto* sink : ApplicationSinks())
-        if (StillAdvised(sink))
-            sink->UIView32IsClosing();
-}
+void EmbeddedHost::RaiseUIView32IsClosing() { applicationSinks_.UIView32IsClosing(); }
 
 void EmbeddedHost::RaiseMapHasChanged()
 {

@@ -5,25 +5,22 @@
 #include "ScriptEvent.h"
 #include "World.h"
 
+#include "host/EventSinks.h"
 #include "hostmap/MapScene.h"
+#include "hostmap/ModelMap.h"
 
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
-
-namespace tarvio::host {
-class ApplicationEvents;
-class MapEvents;
-} // namespace tarvio::host
 
 namespace tarvio::embedded {
 
 /// The embedded host itself: its world, the event sinks of its connections, the events it
 /// raises and the script that raises them. Every connection, the map and the map window share
-/// one EmbeddedHost; the map window sees it as its scene. Everything runs on the
-/// user-interface thread.
-class EmbeddedHost final : public hostmap::MapScene, public std::enable_shared_from_this<EmbeddedHost> {
+/// one EmbeddedHost; the map window sees it as its scene, the map object as its owner.
+/// Everything runs on the user-interface thread.
+class EmbeddedHost final : public hostmap::MapScene,
+                           public hostmap::MapOwner,
+                           public std::enable_shared_from_this<EmbeddedHost> {
 public:
     EmbeddedHost() = default;
     EmbeddedHost(const EmbeddedHost&) = delete;
@@ -40,9 +37,15 @@ public:
     void Changed();
 
     /// The application events of connection go to sink from now on (nullptr: nowhere).
-    void AdviseApplication(const void* connection, host::ApplicationEvents* sink);
-    /// The map's events go to sink from now on (nullptr: nowhere).
-    void AdviseMap(host::MapEvents* sink) { mapSink_ = sink; }
+    void AdviseApplication(const void* connection, host::ApplicationEvents* sink)
+    {
+        applicationSinks_.Advise(connection, sink);
+    }
+
+    // The map object's owner.
+    hostmap::MapModel& Model() override { return world_; }
+    void DrawingsChanged() override { Changed(); }
+    void AdviseMap(host::MapEvents* sink) override { mapSink_ = sink; }
 
     /// Each event is handed to the advised sinks.
     void RaiseDataAvailable();
@@ -76,13 +79,10 @@ public:
     const EventScript* Script() const { return script_.get(); }
 
 private:
-    std::vector<host::ApplicationEvents*> ApplicationSinks() const;
-    bool StillAdvised(host::ApplicationEvents* sink) const;
-
     World world_;
     std::unique_ptr<EventScript> script_;
     hostmap::MapDisplay* display_ = nullptr;
-    std::vector<std::pair<const void*, host::ApplicationEvents*>> applicationSinks_;
+    host::ApplicationEventSinks applicationSinks_;
     host::MapEvents* mapSink_ = nullptr;
     bool closed_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "EmbeddedApplication.h"
 #include "EmbeddedHost.h"
-#include "EmbeddedMap.h"
+#include "hostmap/ModelMap.h"
 #include "EmbeddedStationInfo.h"
 
 #include "host/ObjectRecord.h"
@@ -12,7 +12,7 @@ namespace tarvio::embedded {
 
 EmbeddedHostFactory::EmbeddedHostFactory(Scenario scenario, DisplayMaker makeDisplay)
     : scenario_(std::move(scenario)), makeDisplay_(std::move(makeDisplay)), host_(std::make_shared<EmbeddedHost>()),
-      map_(std::make_shared<EmbeddedMap>(host_))
+      map_(std::make_shared<hostmap::ModelMap>(host_))
 {
 }
 

@@ -3,28 +3,26 @@
 #include "Scenario.h"
 
 #include "host/HostFactory.h"
+#include "hostmap/MapDisplay.h"
 
 #include <functional>
 #include <memory>
 
 namespace tarvio::hostmap {
-class MapDisplay;
 class MapScene;
+class ModelMap;
 } // namespace tarvio::hostmap
 
 namespace tarvio::embedded {
 
 class EmbeddedHost;
-class EmbeddedMap;
 
 /// The embedded host's factory. The first CreateApplication sets the host up: it loads the
 /// scenario, opens the map display and starts the scenario's events. Later connections share
 /// that host. Keep the factory for the whole run: the display closes with it.
 class EmbeddedHostFactory final : public host::HostFactory {
 public:
-    /// Makes and shows the display of a host's scene (the map window), or nothing for a host
-    /// without one. The scene outlives the display.
-    using DisplayMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostmap::MapScene& scene)>;
+    using DisplayMaker = hostmap::MapDisplayMaker;
 
     /// scenario: the world and events to play. makeDisplay: called once, at the first connection.
     explicit EmbeddedHostFactory(Scenario scenario, DisplayMaker makeDisplay = {});
@@ -45,7 +43,7 @@ private:
     Scenario scenario_;
     DisplayMaker makeDisplay_;
     std::shared_ptr<EmbeddedHost> host_;
-    std::shared_ptr<EmbeddedMap> map_;
+    std::shared_ptr<hostmap::ModelMap> map_;
     std::unique_ptr<hostmap::MapDisplay> display_;
     bool setUp_ = false;
 };

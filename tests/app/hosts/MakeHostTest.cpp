@@ -6,12 +6,16 @@
 #include "host/HostError.h"
 #include "host/HostFactory.h"
 #include "host/Map.h"
+#include "host/ObjectRecord.h"
 #include "host/StationInfo.h"
 #include "hostmap/MapDisplay.h"
 #include "settings/IniFile.h"
 #include "support/TextFiles.h"
 
 #include <QDir>
+#include <QTcpServer>
+
+#include <filesystem>
 
 #include <gmock/gmock.h>
 
@@ -31,12 +35,14 @@ const char* kSmallScenario = R"({
 
 class CountingDisplay final : public hostmap::MapDisplay {
 public:
-    explicit CountingDisplay(int& changes) : changes_(changes) {}
+    CountingDisplay(int& changes, std::string& status) : changes_(changes), status_(status) {}
     void WorldChanged() override { ++changes_; }
     void HostClosing() override {}
+    void ShowStatus(const std::string& text) override { status_ = text; }
 
 private:
     int& changes_;
+    std::string& status_;
 };
 
 class MakeHostTest : public ::testing::Test {
@@ -46,12 +52,13 @@ protected:
     std::string ini = folder.filePath("tarvio.ini").toStdString();
     int displaysMade = 0;
     int changes = 0;
+    std::string status; ///< the host's last status line
 
     std::unique_ptr<host::HostFactory> Factory()
     {
         return MakeHost(ini, programFolder, [this](hostmap::MapScene&) {
             ++displaysMade;
-            return std::make_unique<CountingDisplay>(changes);
+            return std::make_unique<CountingDisplay>(changes, status);
         });
     }
 };
@@ -64,8 +71,14 @@ TEST_F(MakeHostTest, AnEmptySettingsFileGivesTheDemoAndCreatesTheKeys)
     info->SetCallsign("NOCALL3");
     EXPECT_TRUE(application->GetStationInfo(*info));
     EXPECT_EQ(displaysMade, 1);
-    EXPECT_TRUE(settings::ReadIniValue(ini, "HOST", "Scenario", "?").empty()) << "created with its default";
-    EXPECT_TRUE(settings::ReadIniValue(ini, "HOST", "Transcript", "?").empty()) << "created with its default";
+    // Every key of section HOST is created with its default, the live host's too.
+    const std::pair<const char*, const char*> keys[] = {
+        {"Link", "embedded"},      {"Scenario", ""},          {"Transcript", ""},      {"TncAddress", "127.0.0.1"},
+        {"TncPort", "8001"},       {"AprsIsAddress", ""},     {"AprsIsPort", "14580"}, {"AprsIsPasscode", "-1"},
+        {"AprsIsFilter", ""},      {"MyCall", "N0CALL"},      {"Path", "WIDE1-1,WIDE2-1"},
+        {"StationExpiryMinutes", "30"}};
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(settings::ReadIniValue(ini, "HOST", key, "<missing>"), value) << key;
 }
 
 TEST_F(MakeHostTest, RelativePathsAreTakenFromTheProgramFolder)
@@ -114,6 +127,62 @@ TEST_F(MakeHostTest, ABadScenarioStartsNothingAndNamesTheFile)
         EXPECT_EQ(displaysMade, 0) << row.file << ": no map window";
         EXPECT_FALSE(QFile::exists(QString::fromStdString(transcript))) << row.file << ": no transcript";
     }
+}
+
+TEST_F(MakeHostTest, AnUnusableLiveSettingStartsNothingAndNamesTheKey)
+{
+    const std::string transcript = folder.filePath("run.jsonl").toStdString();
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", transcript));
+    struct Row {
+        std::vector<std::pair<const char*, const char*>> set; ///< keys of section HOST
+        const char* key;                                      ///< named in the error
+    };
+    const Row rows[] = {
+        {{{"Link", "radio"}}, "Link"},                                                   // no such host
+        {{{"Link", "aprs-is"}}, "AprsIsAddress"},                                        // no server to contact
+        {{{"Link", "kiss"}, {"TncPort", "0"}}, "TncPort"},                               // beyond the ports
+        {{{"Link", "kiss"}, {"TncPort", "8001x"}}, "TncPort"},                           // not a number
+        {{{"Link", "kiss"}, {"TncAddress", ""}}, "TncAddress"},                          // no TNC
+        {{{"Link", "aprs-is"}, {"AprsIsAddress", "rotate.aprs2.net"}, {"AprsIsPort", "70000"}}, "AprsIsPort"},
+        {{{"Link", "aprs-is"}, {"AprsIsAddress", "x"}, {"AprsIsPasscode", "-2"}}, "AprsIsPasscode"},
+        {{{"Link", "aprs-is"}, {"AprsIsAddress", "x"}, {"MyCall", "DL1 ABC"}}, "MyCall"}, // no login
+        {{{"Link", "kiss"}, {"Path", "WIDE1-1,wide2-1"}}, "Path"},                        // not an AX.25 call
+        {{{"Link", "kiss"}, {"StationExpiryMinutes", "0"}}, "StationExpiryMinutes"},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(ini);
+        ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", transcript));
+        for (const auto& [key, value] : row.set)
+            ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", key, value));
+        try {
+            Factory()->CreateApplication();
+            ADD_FAILURE() << row.key << " accepted";
+        } catch (const host::HostError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("key " + std::string(row.key) + " = ")) << row.key;
+        }
+        EXPECT_EQ(displaysMade, 0) << row.key;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(transcript))) << row.key;
+    }
+}
+
+TEST_F(MakeHostTest, TheLiveHostIsRecordedAndWithoutMyCallOnlyReceives)
+{
+    QTcpServer tnc; // contacted by the host, never answered: the test contacts nothing of others
+    ASSERT_TRUE(tnc.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Link", "KISS"));
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "TncPort", std::to_string(tnc.serverPort())));
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "Transcript", "run.jsonl"));
+
+    auto factory = Factory();
+    auto application = factory->CreateApplication();
+    EXPECT_EQ(displaysMade, 1);
+    EXPECT_THAT(status, HasSubstr("Receive only: MyCall is still N0CALL"));
+    auto record = factory->CreateObjectRecord();
+    record->SetName("RDFFIX0");
+    EXPECT_EQ(application->CreateObject(*record), -1);
+    EXPECT_THAT(application->GetObjectList(), ElementsAre(""));
+    EXPECT_THAT(ReadLines(folder.filePath("run.jsonl").toStdString()),
+                ElementsAre(HasSubstr(R"("op":"CreateObject")"), R"({"op":"GetObjectList","result":[""]})"));
 }
 
 TEST_F(MakeHostTest, ATranscriptThatCannotBeWrittenStartsNothing)

@@ -4,7 +4,7 @@
 #include "core/ChkIntersection.h"
 #include "core/SolveFix.h"
 #include "host/embedded/DemoScenario.h"
-#include "host/embedded/Geodesy.h"
+#include "geodesy/Geodesy.h"
 
 #include <gmock/gmock.h>
 
@@ -46,7 +46,7 @@ TEST(DemoScenario, NoCallOneToThreeAreWithinOneKilometreAndPointAtTheTransmitter
         ASSERT_TRUE(subject.application->GetStationInfo(*info)) << call;
         double distance = 0;
         double bearing = 0;
-        embedded::GeodesicDistanceAndBearing(info->Latitude() / 60.0, info->Longitude() / 60.0, kTransmitterLat,
+        geodesy::GeodesicDistanceAndBearing(info->Latitude() / 60.0, info->Longitude() / 60.0, kTransmitterLat,
                                              kTransmitterLon, distance, bearing);
         EXPECT_LT(distance, 0.8) << call;
         EXPECT_NEAR(ReportedBearing(info->InfoText3()), bearing, 0.6) << call;
@@ -105,7 +105,7 @@ TEST(FoxHuntScenarios, TheFirstPlotGivesAFixFromAllThreePairsAtTheHiddenTransmit
         EXPECT_EQ(fix.contributors, "NOCALL1,NOCALL2,NOCALL3") << row.name;
         double distance = 0;
         double bearing = 0;
-        embedded::GeodesicDistanceAndBearing(fix.latitude / 60.0, fix.longitude / 60.0, row.transmitterLat,
+        geodesy::GeodesicDistanceAndBearing(fix.latitude / 60.0, fix.longitude / 60.0, row.transmitterLat,
                                              row.transmitterLon, distance, bearing);
         EXPECT_LT(distance, 0.05) << row.name << ": the fix lies within 50 m of the hidden transmitter";
     }

@@ -151,5 +151,15 @@ TEST_F(HostOperations, ScriptStepsChangeTheWorld)
     EXPECT_EQ(subject.host->GetWorld().View(), setMap.view);
 }
 
+TEST(HostGeodesy, DistanceAndBearingIsTheGeodesicAndAcceptsAnyFlag)
+{
+    HostUnderTest subject(kSmallScenario);
+    double distance = 0;
+    double bearing = 0;
+    subject.application->DistanceAndBearing(0, 1, 0, 0, distance, bearing, false);
+    EXPECT_NEAR(distance, 111.31949079327357, 1e-9);
+    EXPECT_NEAR(bearing, 270, 1e-9);
+}
+
 } // namespace
 } // namespace tarvio::test

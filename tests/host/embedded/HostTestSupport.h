@@ -5,7 +5,7 @@
 
 #include "host/embedded/EmbeddedApplication.h"
 #include "host/embedded/EmbeddedHost.h"
-#include "host/embedded/EmbeddedMap.h"
+#include "hostmap/ModelMap.h"
 #include "host/embedded/EmbeddedStationInfo.h"
 #include "host/embedded/ScenarioReader.h"
 
@@ -18,7 +18,7 @@ namespace tarvio::test {
 /// window.
 struct HostUnderTest {
     std::shared_ptr<embedded::EmbeddedHost> host = std::make_shared<embedded::EmbeddedHost>();
-    std::shared_ptr<embedded::EmbeddedMap> map = std::make_shared<embedded::EmbeddedMap>(host);
+    std::shared_ptr<hostmap::ModelMap> map = std::make_shared<hostmap::ModelMap>(host);
     std::unique_ptr<embedded::EmbeddedApplication> application;
 
     explicit HostUnderTest(const std::string& scenarioJson)

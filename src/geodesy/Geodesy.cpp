@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tarvio::embedded {
+namespace tarvio::geodesy {
 
 void GeodesicDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance, double& bearing)
 {
@@ -28,4 +28,4 @@ void GeodesicDistanceAndBearing(double lat1, double lon1, double lat2, double lo
     bearing = degrees;
 }
 
-} // namespace tarvio::embedded
+} // namespace tarvio::geodesy

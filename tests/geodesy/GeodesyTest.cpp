@@ -1,7 +1,5 @@
-// DistanceAndBearing on the WGS84 ellipsoid against published values.
-#include "HostTestSupport.h"
-
-#include "host/embedded/Geodesy.h"
+// The geodesic on the WGS84 ellipsoid (the hosts' DistanceAndBearing) against published values.
+#include "geodesy/Geodesy.h"
 
 #include <gmock/gmock.h>
 
@@ -38,7 +36,7 @@ TEST(Geodesy, MatchesKnownValues)
     for (const auto& row : rows) {
         double distance = -1;
         double bearing = -1;
-        embedded::GeodesicDistanceAndBearing(row.lat1, row.lon1, row.lat2, row.lon2, distance, bearing);
+        geodesy::GeodesicDistanceAndBearing(row.lat1, row.lon1, row.lat2, row.lon2, distance, bearing);
         EXPECT_NEAR(distance, row.distance, row.distanceTolerance) << row.what;
         EXPECT_NEAR(bearing, row.bearing, row.bearingTolerance) << row.what;
     }
@@ -57,7 +55,7 @@ TEST(Geodesy, BearingAlwaysLiesFromZeroBelow360)
     for (const auto& row : rows) {
         double distance = 0;
         double bearing = -1;
-        embedded::GeodesicDistanceAndBearing(row[0], row[1], row[2], row[3], distance, bearing);
+        geodesy::GeodesicDistanceAndBearing(row[0], row[1], row[2], row[3], distance, bearing);
         EXPECT_GE(bearing, 0.0);
         EXPECT_LT(bearing, 360.0);
         EXPECT_FALSE(std::signbit(bearing));
@@ -68,7 +66,7 @@ TEST(Geodesy, SamePointIsZeroKilometresAway)
 {
     double distance = -1;
     double bearing = -1;
-    embedded::GeodesicDistanceAndBearing(52.125, 5.12, 52.125, 5.12, distance, bearing);
+    geodesy::GeodesicDistanceAndBearing(52.125, 5.12, 52.125, 5.12, distance, bearing);
     EXPECT_EQ(distance, 0.0);
     EXPECT_GE(bearing, 0.0);
     EXPECT_LT(bearing, 360.0);
@@ -81,20 +79,10 @@ TEST(Geodesy, ImpossibleCoordinatesGiveNaN)
     for (const auto& row : rows) {
         double distance = 0;
         double bearing = 0;
-        embedded::GeodesicDistanceAndBearing(row[0], row[1], row[2], row[3], distance, bearing);
+        geodesy::GeodesicDistanceAndBearing(row[0], row[1], row[2], row[3], distance, bearing);
         EXPECT_TRUE(std::isnan(distance));
         EXPECT_TRUE(std::isnan(bearing));
     }
-}
-
-TEST(Geodesy, TheApplicationUsesTheGeodesicAndAcceptsAnyFlag)
-{
-    HostUnderTest subject(kSmallScenario);
-    double distance = 0;
-    double bearing = 0;
-    subject.application->DistanceAndBearing(0, 1, 0, 0, distance, bearing, false);
-    EXPECT_NEAR(distance, 111.31949079327357, 1e-9);
-    EXPECT_NEAR(bearing, 270, 1e-9);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarvio::embedded {
+namespace tarvio::geodesy {
 
 /// The geodesic from (lat1, lon1) to (lat2, lon2), degrees, on the WGS84 ellipsoid:
 /// distance in kilometres and initial bearing in degrees clockwise from north, 0 <= bearing < 360.
@@ -8,4 +8,4 @@ namespace tarvio::embedded {
 void GeodesicDistanceAndBearing(double lat1, double lon1, double lat2, double lon2, double& distance,
                                 double& bearing);
 
-} // namespace tarvio::embedded
+} // namespace tarvio::geodesy

@@ -1,0 +1,89 @@
+// libFuzzer entry point for everything the live host reads from the outside: the input is a
+// byte stream from a TNC (KISS framing, AX.25 UI frames, APRS information fields) and, split at
+// its line ends, lines from an APRS-IS server (TNC2 text); both go into one station table whose
+// every answer is then asked for. A crash, a sanitizer report or a broken invariant is a fault.
+//
+// Built with clang's -fsanitize=fuzzer,address,undefined against tarvio_aprs, e.g.
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I build/include/tarvio_aprs \
+//     fuzz/AprsFuzz.cpp src/aprs/*.cpp -o aprs-fuzz && ./aprs-fuzz -max_len=4096
+
+#include "aprs/Clock.h"
+#include "aprs/Kiss.h"
+#include "aprs/Receiver.h"
+#include "aprs/StationTable.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace tarvio::aprs;
+
+/// A fixed time: the fuzzer's runs are repeatable.
+class FixedClock final : public Clock {
+public:
+    std::chrono::system_clock::time_point Now() const override { return now; }
+    std::chrono::system_clock::time_point now{std::chrono::hours(24 * 365 * 54)};
+};
+
+void Check(bool invariant)
+{
+    if (!invariant)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FixedClock clock;
+    StationTable table(clock, std::chrono::minutes(30));
+    Receiver receiver(table);
+    std::vector<std::string> names;
+
+    // As a TNC's byte stream, in two chunks split where the first byte says.
+    KissDeframer deframer;
+    const std::span<const std::uint8_t> bytes(data, size);
+    const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
+    for (const auto chunk : {bytes.first(split), bytes.subspan(split)}) {
+        deframer.Feed(chunk, [&](std::span<const std::uint8_t> frame) {
+            Check(frame.size() <= KissDeframer::kDefaultMaxFrame);
+            const Reception reception = receiver.AcceptFrame(frame, clock.now);
+            if (reception.update == StationTable::Update::Changed)
+                names.emplace_back(reception.decoded.packet.source);
+        });
+    }
+
+    // As APRS-IS lines, a minute later (no duplicates of the frames).
+    clock.now += std::chrono::minutes(1);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const Reception reception = receiver.AcceptLine(text.substr(start, end - start), clock.now);
+        if (reception.update == StationTable::Update::Changed) {
+            names.emplace_back(reception.decoded.packet.source);
+            names.emplace_back(reception.decoded.packet.name);
+        }
+        start = end + 1;
+    }
+
+    // Every answer the host gives from the table.
+    for (const std::string& name : names)
+        if (const auto info = table.Lookup(name, clock.now))
+            Check(info->latitude >= -90 * 60 && info->latitude <= 90 * 60 && info->longitude >= -180 * 60 &&
+                  info->longitude <= 180 * 60);
+    for (const HeardObject& object : table.Objects(clock.now))
+        Check(!object.name.empty());
+    table.ForEachOnMap(clock.now, [](const MapEntry& entry) {
+        Check(entry.latitude >= -90 && entry.latitude <= 90 && entry.longitude >= -180 && entry.longitude <= 180);
+    });
+    table.Prune(clock.now + std::chrono::hours(1));
+    Check(table.Size() == 0);
+    return 0;
+}

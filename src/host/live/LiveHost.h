@@ -1,0 +1,129 @@
+#pragma once
+
+#include "LiveSettings.h"
+#include "ObjectSender.h"
+#include "WatchList.h"
+
+#include "aprs/Clock.h"
+#include "aprs/Receiver.h"
+#include "aprs/StationTable.h"
+#include "host/EventSinks.h"
+#include "host/live/link/Link.h"
+#include "hostmap/MapModel.h"
+#include "hostmap/MapScene.h"
+#include "hostmap/ModelMap.h"
+#include "timing/Scheduler.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvio::host {
+class ObjectRecord;
+} // namespace tarvio::host
+
+namespace tarvio::live {
+
+/// The live host itself: the station table that the links fill, our objects on the air, the
+/// map and its window's scene, the event sinks of every connection. The connections, the map
+/// object and the map window share one LiveHost. Everything runs on the user-interface thread.
+///
+/// Every packet that changes the table raises DataAvailable. The map opens on the start view
+/// when there is one; otherwise on the whole world, and once the first of the watched
+/// call-signs' stations is heard with a position, on about 10 km around it (which then also is
+/// the home view of "Reset view").
+class LiveHost final : public hostmap::MapScene,
+                       public hostmap::MapOwner,
+                       private LinkEvents,
+                       public std::enable_shared_from_this<LiveHost> {
+public:
+    /// What the live host runs on: its timers, and the clock of the station table and of the
+    /// timestamps it sends (UTC).
+    struct Services {
+        std::shared_ptr<timing::Scheduler> scheduler;
+        std::shared_ptr<const aprs::Clock> clock;
+    };
+
+    /// links: the live sources, started by Start.
+    LiveHost(const LiveSettings& settings, Services services, std::vector<std::unique_ptr<Link>> links);
+    ~LiveHost() override;
+    LiveHost(const LiveHost&) = delete;
+    LiveHost& operator=(const LiveHost&) = delete;
+
+    /// Starts the links: they connect from now on.
+    void Start();
+
+    // What the connections ask of the host.
+    /// What GetStationInfo answers for call (exact, case-sensitive): the station, else the live
+    /// object or item of that name; nothing when unknown, expired or without a position. Notes
+    /// call as watched.
+    std::optional<aprs::StationInfo> Lookup(const std::string& call);
+    /// Element 0 empty, then "*NAME" for each of our live objects, then for each live object or
+    /// item heard from others (our own heard back are ours, listed once).
+    std::vector<std::string> ObjectList() const;
+    /// Puts record on the air: symbol table = its second symbol character, code = its first.
+    std::int16_t CreateObject(const host::ObjectRecord& record);
+    void RemoveObject(const std::string& name);
+    /// The application events of connection go to sink from now on (nullptr: nowhere).
+    void AdviseApplication(const void* connection, host::ApplicationEvents* sink);
+
+    // The map object's owner.
+    hostmap::MapModel& Model() override { return model_; }
+    void DrawingsChanged() override { Changed(); }
+    void AdviseMap(host::MapEvents* sink) override { mapSink_ = sink; }
+
+    // The map window's scene.
+    const hostmap::MapModel& Map() const override { return model_; }
+    void ForEachStation(const std::function<void(const hostmap::ScenePoint&)>& visit) const override;
+    void ForEachObject(const std::function<void(const hostmap::ScenePoint&)>& visit) const override;
+    void ChangeView(const hostmap::MapView& view) override;
+    void ResetView() override;
+    void CloseByUser() override;
+    void SetDisplay(hostmap::MapDisplay* display) override;
+
+    /// The latest status line (empty before the first).
+    const std::string& Status() const { return status_; }
+    const WatchList& Watched() const { return watched_; }
+    const aprs::StationTable& Table() const { return table_; }
+    const ObjectSender& Objects() const { return *sender_; }
+
+    /// Raises DataAvailable at every advised connection.
+    void RaiseDataAvailable() { applicationSinks_.DataAvailable(); }
+
+private:
+    // What the links tell.
+    void FrameReceived(Link& link, std::span<const std::uint8_t> frame) override;
+    void LineReceived(Link& link, std::string_view line) override;
+    void LinkUp(Link& link) override;
+    void LinkStatus(Link& link, const std::string& text) override;
+
+    void Take(const aprs::Reception& reception);
+    void Changed();
+    void ShowStatus(const std::string& text);
+    /// Whether the map still waits for its first watched station.
+    bool AwaitingHome() const { return !homeSet_; }
+    /// Opens the map on call's station at the end of this turn, if it is heard with a position.
+    void ConsiderHome(std::string_view call);
+    void GoHome(const std::string& call);
+
+    std::shared_ptr<timing::Scheduler> scheduler_;
+    std::shared_ptr<const aprs::Clock> clock_;
+    aprs::StationTable table_;
+    aprs::Receiver receiver_;
+    hostmap::MapModel model_;
+    WatchList watched_;
+    host::ApplicationEventSinks applicationSinks_;
+    host::MapEvents* mapSink_ = nullptr;
+    hostmap::MapDisplay* display_ = nullptr;
+    std::string status_;
+    bool closed_ = false;
+    bool homeSet_ = false;     ///< the map has its home view (a start view, or the first watched station)
+    bool viewTouched_ = false; ///< the user changed the view: it no longer follows the home view
+    timing::Scheduler::Id homeTask_ = 0;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::unique_ptr<ObjectSender> sender_;
+};
+
+} // namespace tarvio::live

@@ -1,0 +1,284 @@
+// The built program on the air: Link=kiss to a real direwolf that the test starts on a free
+// port and stops by its PID. DF reports of three stations reach direwolf as audio (made with
+// gen_packets), the program plots on the new bearings, and its fix object appears on
+// direwolf's transmit output; direwolf is killed and started again, the program reconnects
+// and the next report moves the object.
+//
+// direwolf reads its audio from a FIFO that the test writes: the packets' audio, and silence
+// in real time in between, since direwolf's transmitter runs on the clock of the audio it
+// reads (without audio coming in, nothing it was given is ever sent).
+#include "RunFolder.h"
+
+#include "aprs/ObjectReport.h"
+
+#include <gmock/gmock.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+namespace tarvio::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int kAudioBytesPerSecond = 44100 * 2; ///< direwolf's default: 44.1 kHz, 16-bit mono
+
+/// One direwolf, KISS TCP on port, receiving audio from a FIFO in folder, transmitting to
+/// nowhere. Stopped (SIGTERM) when it goes. name: tells its files from another's in folder.
+class Direwolf {
+public:
+    Direwolf(const QString& folder, quint16 port, const std::string& name) : folder_(folder)
+    {
+        const std::string conf = File(name + ".conf");
+        std::ofstream(conf) << "ADEVICE stdin null\nACHANNELS 1\nCHANNEL 0\nMYCALL N0CALL-9\nMODEM 1200\n"
+                            << "KISSPORT " << port << "\nAGWPORT 0\n";
+        const std::string fifo = File(name + "-audio");
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Read and write: opening never blocks, and the FIFO never sees its last writer go
+        // (at the end of its input direwolf would stop).
+        audio_ = ::open(fifo.c_str(), O_RDWR);
+        EXPECT_GE(audio_, 0);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setStandardInputFile(QString::fromStdString(fifo));
+        process_.start(QStringLiteral("direwolf"), {"-c", QString::fromStdString(conf), "-t", "0", "-q", "hd", "-"});
+        EXPECT_TRUE(process_.waitForStarted(kTimeout));
+        pumped_ = std::chrono::steady_clock::now();
+    }
+    ~Direwolf()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(kTimeout))
+                process_.kill();
+        }
+        StopAudio();
+    }
+
+    /// Waits until direwolf's output holds text, feeding it silence meanwhile; whether it does.
+    bool WaitFor(const std::string& text)
+    {
+        return WaitUntilPumping([&] { return Output().find(text) != std::string::npos; });
+    }
+    /// Waits until condition holds, feeding direwolf silence meanwhile.
+    template <typename Condition> bool WaitUntilPumping(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kTimeout);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end || process_.state() != QProcess::Running)
+                return condition();
+            process_.waitForReadyRead(50);
+            PumpSilence();
+        }
+        return true;
+    }
+
+    /// direwolf hears the packet line (TNC2) over the air.
+    void Receive(const std::string& line)
+    {
+        const std::string text = File("packet.txt");
+        const std::string wav = File("packet.wav");
+        std::ofstream(text, std::ios::binary) << line; // no line end: it would be part of the frame
+        QProcess generate;
+        generate.start(QStringLiteral("gen_packets"), {"-o", QString::fromStdString(wav), QString::fromStdString(text)});
+        ASSERT_TRUE(generate.waitForFinished(kTimeout));
+        std::ifstream in(wav, std::ios::binary);
+        const std::string samples{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_GT(samples.size(), 44u);
+        Write(samples.substr(44)); // after the WAV header
+    }
+
+    /// Everything direwolf printed so far.
+    std::string Output()
+    {
+        output_ += process_.readAll().toStdString();
+        return output_;
+    }
+    /// The first line of the output holding text, or empty.
+    std::string LineWith(const std::string& text)
+    {
+        const std::string output = Output();
+        const std::size_t at = output.find(text);
+        if (at == std::string::npos)
+            return {};
+        const std::size_t start = output.rfind('\n', at) + 1;
+        return output.substr(start, output.find('\n', at) - start);
+    }
+
+    /// Kills it (SIGKILL): its clients see the connection close at once.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished(kTimeout);
+        StopAudio();
+    }
+
+private:
+    std::string File(const std::string& name) const { return folder_.toStdString() + "/" + name; }
+
+    void Write(const std::string& bytes)
+    {
+        for (std::size_t done = 0; done < bytes.size() && audio_ >= 0;) {
+            const ssize_t written = ::write(audio_, bytes.data() + done, bytes.size() - done);
+            if (written <= 0)
+                return;
+            done += static_cast<std::size_t>(written);
+        }
+        pumped_ = std::chrono::steady_clock::now();
+    }
+
+    /// Silence for the time since audio was last written.
+    void PumpSilence()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - pumped_).count();
+        const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(elapsed) * kAudioBytesPerSecond / 1000, 32768) & ~std::size_t{1};
+        if (bytes > 0)
+            Write(std::string(bytes, '\0'));
+    }
+
+    void StopAudio()
+    {
+        if (audio_ >= 0)
+            ::close(audio_);
+        audio_ = -1;
+    }
+
+    QString folder_;
+    QProcess process_;
+    int audio_ = -1;
+    std::chrono::steady_clock::time_point pumped_;
+    std::string output_;
+};
+
+/// A TCP port that nothing listens on now (any address, as direwolf binds it).
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any);
+    return probe.serverPort();
+}
+
+/// A DF report: the station at latitude/longitude (APRS text), bearing, 8 hits, accuracy 1 degree.
+std::string DfReport(const std::string& call, const std::string& position, int bearing)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s>APDR16,WIDE1-1:!%s\\000/000/%03d/819 DF", call.c_str(), position.c_str(),
+                  bearing);
+    return text;
+}
+
+/// The fix objects the program created so far, as its transcript records them.
+std::vector<QJsonObject> CreatedObjects(const RunFolder& folder)
+{
+    std::vector<QJsonObject> created;
+    std::ifstream transcript(folder.File("transcript.jsonl"));
+    for (std::string line; std::getline(transcript, line);) {
+        const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (op.value("op").toString() == "CreateObject")
+            created.push_back(op);
+    }
+    return created;
+}
+
+/// What direwolf prints when it sends the fix object of the record created: "[0L] " and the
+/// packet, up to its timestamp and from its position on.
+std::pair<std::string, std::string> OnAir(const QJsonObject& created)
+{
+    aprs::ObjectReport report;
+    report.name = created.value("name").toString().toStdString();
+    report.latitude = static_cast<float>(created.value("latitude").toDouble());
+    report.longitude = static_cast<float>(created.value("longitude").toDouble());
+    report.symbolTable = created.value("symbol2").toString().toStdString().at(0);
+    report.symbolCode = created.value("symbol1").toString().toStdString().at(0);
+    report.comment = created.value("comment").toString().toStdString();
+    const std::string info = aprs::EncodeObjectReport(report, std::chrono::system_clock::now()).Value();
+    return {"[0L] N0TEST>APZTAR,WIDE1-1,WIDE2-1:" + info.substr(0, 11), info.substr(18)};
+}
+
+TEST(DirewolfEndToEnd, DfReportsInTheFixObjectOutAndAReconnectAfterDirewolfRestarts)
+{
+    const bool ci = std::getenv("CI") != nullptr;
+    for (const char* tool : {"direwolf", "gen_packets"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            if (ci)
+                FAIL() << tool << " is missing: scripts/install-deps installs direwolf";
+            GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs direwolf); under CI this fails";
+        }
+    }
+
+    QTemporaryDir tmp;
+    RunFolder folder;
+    quint16 port = 0;
+    std::unique_ptr<Direwolf> direwolf;
+    for (int attempt = 0; attempt < 5 && !direwolf; ++attempt) {
+        port = FreePort();
+        direwolf = std::make_unique<Direwolf>(tmp.path(), port, "first" + std::to_string(attempt));
+        if (!direwolf->WaitFor("Ready to accept KISS TCP client application")) {
+            ASSERT_THAT(direwolf->Output(), HasSubstr("Bind failed")) << "direwolf did not start";
+            direwolf.reset(); // the port was taken meanwhile
+        }
+    }
+    ASSERT_TRUE(direwolf);
+
+    settings::WriteIniValue(folder.Ini(), "SETUP", "IgnoreDistance", "4"); // 50 km
+    settings::WriteIniValue(folder.Ini(), "SETUP", "CallSign1", "DF1A");
+    settings::WriteIniValue(folder.Ini(), "SETUP", "CallSign2", "DF2B");
+    settings::WriteIniValue(folder.Ini(), "SETUP", "CallSign3", "DF3C");
+    settings::WriteIniValue(folder.Ini(), "OPTIONS", "PlotOnNewData", "TRUE");
+    settings::WriteIniValue(folder.Ini(), "HOST", "Link", "kiss");
+    settings::WriteIniValue(folder.Ini(), "HOST", "TncPort", std::to_string(port));
+    settings::WriteIniValue(folder.Ini(), "HOST", "MyCall", "N0TEST");
+    Program program(folder, tmp.path());
+    ASSERT_TRUE(direwolf->WaitFor("Attached to KISS TCP client application"));
+
+    // A fox at 48.10 N, 11.55 E and three stations around it, about 4 km away.
+    direwolf->Receive(DfReport("DF1A", "4804.20N/01131.20E", 34));
+    direwolf->Receive(DfReport("DF2B", "4804.20N/01135.40E", 318));
+    direwolf->Receive(DfReport("DF3C", "4807.80N/01133.00E", 180));
+    ASSERT_TRUE(direwolf->WaitUntilPumping([&] { return !CreatedObjects(folder).empty(); }))
+        << "the program plotted and published its fix";
+    const QJsonObject fix = CreatedObjects(folder).front();
+    EXPECT_EQ(fix.value("comment").toString(), QStringLiteral("TARVIO using DF1A,DF2B,DF3C"));
+    EXPECT_NEAR(fix.value("latitude").toDouble(), 48.10, 0.002);
+    EXPECT_NEAR(fix.value("longitude").toDouble(), 11.55, 0.002);
+    const auto [head, tail] = OnAir(fix);
+    ASSERT_TRUE(direwolf->WaitFor(head)) << direwolf->Output();
+    const std::string sent = direwolf->LineWith(head);
+    EXPECT_TRUE(std::regex_match(sent.substr(head.size()), std::regex("[0-3][0-9][0-2][0-9][0-5][0-9]z.*"))) << sent;
+    EXPECT_EQ(sent.substr(head.size() + 7), tail) << sent;
+
+    // direwolf dies and comes back on the same port: the program reconnects on its own.
+    direwolf->Kill();
+    ASSERT_TRUE(WaitUntil([&] {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::Any, port);
+    })) << "the port is free again";
+    direwolf = std::make_unique<Direwolf>(tmp.path(), port, "restarted");
+    ASSERT_TRUE(direwolf->WaitFor("Ready to accept KISS TCP client application")) << direwolf->Output();
+    ASSERT_TRUE(direwolf->WaitFor("Attached to KISS TCP client application"));
+
+    direwolf->Receive(DfReport("DF3C", "4807.80N/01133.00E", 185));
+    ASSERT_TRUE(direwolf->WaitUntilPumping([&] { return CreatedObjects(folder).size() == 2; }))
+        << "the next report arrived and moved the fix";
+    const auto [movedHead, movedTail] = OnAir(CreatedObjects(folder).back());
+    EXPECT_TRUE(direwolf->WaitUntilPumping([&, &movedTail = movedTail] {
+        return direwolf->Output().find(movedTail) != std::string::npos;
+    })) << direwolf->Output();
+    EXPECT_THAT(direwolf->LineWith(movedTail), ::testing::StartsWith(movedHead));
+    EXPECT_EQ(direwolf->Output().find(";RDFFIX0  _"), std::string::npos) << "the move is no kill";
+}
+
+} // namespace
+} // namespace tarvio::test
