@@ -1,8 +1,10 @@
 #include "MapWindow.h"
 
+#include "MapCanvas.h"
 #include "hostmap/MapModel.h"
 #include "hostmap/MapScene.h"
-#include "MapCanvas.h"
+#include "tiles/TileLayer.h"
+#include "tiles/TileSourceFactory.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,12 +14,16 @@
 
 namespace tarvio::mapwindow {
 
-MapWindow::MapWindow(hostmap::MapScene& scene) : scene_(scene)
+MapWindow::MapWindow(hostmap::MapScene& scene, hostmap::MapWindowSettings settings)
+    : scene_(scene), settings_(std::move(settings))
 {
     setWindowTitle(QStringLiteral("Host map"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (settings_.startView && !(*settings_.startView == scene_.Map().View()))
+        scene_.ChangeView(*settings_.startView);
 
-    canvas_ = new MapCanvas(scene_, this);
+    SetUpTiles();
+    canvas_ = new MapCanvas(scene_, tiles_.get(), this);
     setCentralWidget(canvas_);
 
     auto* toolBar = addToolBar(QStringLiteral("View"));
@@ -35,10 +41,46 @@ MapWindow::MapWindow(hostmap::MapScene& scene) : scene_(scene)
     connect(canvas_, &MapCanvas::pointerMoved, position_,
             [this, hint](const QString& position) { position_->setText(position.isEmpty() ? hint : position); });
 
+    statusBar()->addPermanentWidget(tileStatus_, 1);
+
     const hostmap::MapView& view = scene_.Map().View();
     shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
     // The map gets exactly the view's pixel size (adjustSize would cap it at 2/3 of the screen).
     resize(sizeHint());
+}
+
+MapWindow::~MapWindow() { RememberView(); }
+
+void MapWindow::SetUpTiles()
+{
+    tiles::TileSettings tileSettings;
+    tileSettings.source = QString::fromStdString(settings_.tileSource);
+    tileSettings.cacheMegabytes = settings_.tileCacheMegabytes;
+    tileSettings.programVersion =
+        QStringLiteral("%1.%2.%3").arg(TARVIO_VERSION_MAJOR).arg(TARVIO_VERSION_MINOR).arg(TARVIO_VERSION_PATCH);
+    tiles::MadeTileSource made = tiles::MakeTileSource(tileSettings);
+    const QString credit = tiles::TileAttributionFor(tiles::ChooseTileSource(tileSettings.source),
+                                                     QString::fromStdString(settings_.tileAttribution));
+    tiles_ = std::make_unique<tiles::TileLayer>(std::move(made.source), credit);
+
+    tileStatus_ = new QLabel(made.error, this);
+    tileStatus_->setToolTip(made.error);
+    tileStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long text never widens the window
+    connect(tiles_.get(), &tiles::TileLayer::statusChanged, tileStatus_, [this](const QString& text) {
+        tileStatus_->setText(text);
+        tileStatus_->setToolTip(text);
+    });
+    connect(tiles_.get(), &tiles::TileLayer::tilesArrived, this, [this] { canvas_->update(); });
+}
+
+QString MapWindow::TileStatus() const { return tileStatus_->text(); }
+
+void MapWindow::RememberView()
+{
+    if (viewRemembered_ || !settings_.rememberView)
+        return;
+    viewRemembered_ = true;
+    settings_.rememberView(scene_.Map().View());
 }
 
 void MapWindow::WorldChanged()
@@ -67,6 +109,7 @@ void MapWindow::HostClosing()
 
 void MapWindow::closeEvent(QCloseEvent* event)
 {
+    RememberView();
     if (!hostClosing_) {
         hostClosing_ = true;
         scene_.CloseByUser();

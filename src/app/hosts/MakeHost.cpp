@@ -1,5 +1,7 @@
 #include "MakeHost.h"
 
+#include "MapWindowSetup.h"
+
 #include "host/HostFactory.h"
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedHostFactory.h"
@@ -39,8 +41,14 @@ std::unique_ptr<host::HostFactory> MakeHost(const std::string& iniPath, const st
     if (!transcriptPath.empty())
         lines = std::make_shared<transcript::Transcript>(Resolve(programFolder, transcriptPath));
 
+    hostmap::MapWindowSettings mapSettings = ReadMapWindowSettings(iniPath);
+    mapSettings.startView.reset(); // the scenario's view wins
+    auto makeDisplay = [makeMapWindow = std::move(makeMapWindow), mapSettings](hostmap::MapScene& scene) {
+        return makeMapWindow(scene, mapSettings);
+    };
+
     std::unique_ptr<host::HostFactory> host =
-        std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeMapWindow));
+        std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeDisplay));
     if (lines)
         host = transcript::RecordingHost(std::move(host), std::move(lines));
     return host;

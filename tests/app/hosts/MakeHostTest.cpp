@@ -46,10 +46,12 @@ protected:
     std::string ini = folder.filePath("tarvio.ini").toStdString();
     int displaysMade = 0;
     int changes = 0;
+    hostmap::MapWindowSettings madeWith; ///< what the last map window was made with
 
     std::unique_ptr<host::HostFactory> Factory()
     {
-        return MakeHost(ini, programFolder, [this](hostmap::MapScene&) {
+        return MakeHost(ini, programFolder, [this](hostmap::MapScene&, const hostmap::MapWindowSettings& settings) {
+            madeWith = settings;
             ++displaysMade;
             return std::make_unique<CountingDisplay>(changes);
         });
