@@ -34,6 +34,25 @@ std::optional<int> Bearing(const hostmap::MapView& view, const hostmap::Drawing&
     return static_cast<int>(std::lround(degrees + 360)) % 360;
 }
 
+/// Three bearings that are one and the same angle either side of it (a bearing and its
+/// accuracy lines, e.g. 30°, 40°, 50° or 350°, 0°, 10°) as "bearing 40° ± 10°"; nothing otherwise.
+std::optional<QString> WithAccuracy(const std::vector<int>& bearings)
+{
+    // bearings is sorted: going round from the centre, the next one is the one above it.
+    if (bearings.size() != 3)
+        return std::nullopt;
+    for (std::size_t middle = 0; middle < 3; ++middle) {
+        const int centre = bearings[middle];
+        const int one = bearings[(middle + 1) % 3];
+        const int other = bearings[(middle + 2) % 3];
+        const int up = ((one - centre) % 360 + 360) % 360;
+        const int down = ((centre - other) % 360 + 360) % 360;
+        if (up == down && up > 0 && up < 180)
+            return QStringLiteral("bearing %1° ± %2°").arg(centre).arg(up);
+    }
+    return std::nullopt;
+}
+
 QString Degrees(const std::vector<int>& bearings)
 {
     QStringList texts;
@@ -85,6 +104,8 @@ QString HoverText(const hostmap::MapScene& scene, const QSize& size, QPointF at)
         bearings.erase(std::unique(bearings.begin(), bearings.end()), bearings.end());
         if (bearings.empty())
             return callOf(*nearest);
+        if (const std::optional<QString> accuracy = WithAccuracy(bearings))
+            return QStringLiteral("%1: %2").arg(callOf(*nearest), *accuracy);
         return QStringLiteral("%1: %2 %3")
             .arg(callOf(*nearest), bearings.size() == 1 ? QStringLiteral("bearing") : QStringLiteral("bearings"),
                  Degrees(bearings));

@@ -16,7 +16,8 @@ inline constexpr double kHoverReach = 8;
 /// The tooltip for the pointer at (pixels) over a map of size (pixels) showing scene, or an
 /// empty text for nothing there:
 /// - over a station: its call-sign and the bearings of the lines drawn from it, e.g.
-///   "NOCALL1: bearing 45°" or "NOCALL1: bearings 35°, 45°, 55°";
+///   "NOCALL1: bearing 45°", "NOCALL1: bearing 45° ± 10°" (a bearing line with its two accuracy
+///   lines) or "NOCALL1: bearings 35°, 60°";
 /// - over either end of a line as it shows on the map (where it leaves the map, or a station):
 ///   the call-sign of the station at its start and its bearing, e.g. "NOCALL1: bearing 45°",
 ///   or "Bearing 45°" when no station stands at its start.

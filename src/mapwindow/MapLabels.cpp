@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,14 +50,18 @@ double Overlap(const QRectF& box, const std::vector<QRectF>& obstacles)
     return area;
 }
 
-QRectF InCorner(const QSizeF& size, const QRectF& area, double margin, Corner corner)
+/// The box of size in corner of area, margin pixels from its edges and shift pixels further in
+/// from its top or bottom edge.
+QRectF InCorner(const QSizeF& size, const QRectF& area, double margin, Corner corner, double shift)
 {
     const bool left = corner == Corner::BottomLeft || corner == Corner::TopLeft;
     const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
     const double x = left ? area.left() + margin : area.right() - margin - size.width();
-    const double y = top ? area.top() + margin : area.bottom() - margin - size.height();
+    const double y = top ? area.top() + margin + shift : area.bottom() - margin - size.height() - shift;
     return {QPointF(x, y), size};
 }
+
+constexpr double kShiftStep = 4; // pixels
 
 } // namespace
 
@@ -88,17 +93,19 @@ QRectF PlaceInCorner(const QSizeF& size, const QRectF& area, double margin, cons
 {
     QRectF best;
     double least = std::numeric_limits<double>::infinity();
-    for (Corner corner : order) {
-        const QRectF box = InCorner(size, area, margin, corner);
-        const double overlap = Overlap(box, obstacles);
-        if (overlap < least) {
-            least = overlap;
-            best = box;
+    const double furthest = std::max(0.0, std::min(area.height() / 3, area.height() - size.height() - 2 * margin));
+    for (double shift = 0; shift <= furthest; shift += kShiftStep)
+        for (Corner corner : order) {
+            const QRectF box = InCorner(size, area, margin, corner, shift);
+            const double overlap = Overlap(box, obstacles);
+            if (overlap == 0)
+                return box;
+            if (overlap < least) {
+                least = overlap;
+                best = box;
+            }
         }
-        if (overlap == 0)
-            break;
-    }
-    return best;
+    return best.isNull() ? InCorner(size, area, margin, order.front(), 0) : best;
 }
 
 } // namespace tarvio::mapwindow

@@ -49,8 +49,9 @@ std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, QPointF off
 enum class Corner { BottomLeft, BottomRight, TopLeft, TopRight };
 
 /// A box of size in a corner of area, margin pixels from its edges: the first corner of order
-/// where it covers none of obstacles, else the one where it covers least of them (the first of
-/// those on a tie).
+/// where it covers none of obstacles; else the first where it does not when moved towards the
+/// middle, in steps of 4 pixels, by up to a third of the area's height; else where it covers
+/// least of them.
 QRectF PlaceInCorner(const QSizeF& size, const QRectF& area, double margin, const std::vector<Corner>& order,
                      const std::vector<QRectF>& obstacles);
 

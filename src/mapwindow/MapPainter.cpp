@@ -255,13 +255,19 @@ MapLayout MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, c
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintMarks(SceneLabel::Kind::Station);
-    for (const SceneLabel& label : labels)
-        PaintHaloLabel(painter, label, labelFont);
 
     if (bar.pixels > 0)
         PaintScaleBar(painter, bar, layout.scaleBar, scaleFont);
-    if (!credit.isEmpty())
-        tiles::TileLayer::PaintAttribution(painter, layout.attribution.toAlignedRect(), credit);
+    if (!credit.isEmpty()) {
+        // The map's area moved so that its bottom-right corner is the box's: the text is cut to
+        // the same width as when the box was measured.
+        QRect shifted(QPoint(0, 0), size);
+        shifted.moveBottomRight(layout.attribution.toAlignedRect().bottomRight());
+        tiles::TileLayer::PaintAttribution(painter, shifted, credit);
+    }
+    // Last, so that no box hides a label even where labels leave no room for it.
+    for (const SceneLabel& label : labels)
+        PaintHaloLabel(painter, label, labelFont);
     painter.restore();
     return layout;
 }

@@ -19,6 +19,7 @@ MapWindow::MapWindow(hostmap::MapScene& scene, hostmap::MapWindowSettings settin
 {
     setWindowTitle(QStringLiteral("Host map"));
     setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_AlwaysShowToolTips); // the map's hover texts also while Tarvio's window has the focus
     if (settings_.startView && !(*settings_.startView == scene_.Map().View()))
         scene_.ChangeView(*settings_.startView);
 
