@@ -79,6 +79,7 @@ public:
     std::string Lst() const { return File("tarvio.LST"); }
     void WriteScenario(const std::string& json) const { std::ofstream(File("scenario.json")) << json; }
     std::string Setup(const char* key) const { return settings::ReadIniValue(Ini(), "SETUP", key, "<missing>"); }
+    std::string Host(const char* key) const { return settings::ReadIniValue(Ini(), "HOST", key, "<missing>"); }
     void SetSetup(const char* key, const char* value) const { settings::WriteIniValue(Ini(), "SETUP", key, value); }
 
     /// The keys of section SETUP in the order of the file.
@@ -247,6 +248,16 @@ TEST_F(EndToEndTest, HostClosingWritesTheSettingsAndEmptiesTheStationList)
     EXPECT_THAT(transcript, HasSubstr(R"("op":"SetDrawWidth","width":3)"));
     EXPECT_THAT(transcript, HasSubstr(R"("call":"DL1ABC")"));
     EXPECT_THAT(transcript, HasSubstr("UIView32IsClosing"));
+    // The map window keeps the view it showed last (the scenario's), and its keys are all there.
+    EXPECT_EQ(folder.Host("MapWidth"), "400");
+    EXPECT_EQ(folder.Host("MapHeight"), "300");
+    EXPECT_EQ(folder.Host("MapWestLon"), "694.5");
+    EXPECT_EQ(folder.Host("MapSouthLat"), "2888.7");
+    EXPECT_EQ(folder.Host("MapLonSpan"), "1.8");
+    EXPECT_EQ(folder.Host("MapLatSpan"), "0.9");
+    EXPECT_EQ(folder.Host("TileSource"), "");
+    EXPECT_EQ(folder.Host("TileCacheMB"), "200");
+    EXPECT_EQ(folder.Host("TileAttribution"), "");
 }
 
 TEST_F(EndToEndTest, AStationListThatCannotBeEmptiedDoesNotStopTheShutdown)

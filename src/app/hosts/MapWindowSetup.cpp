@@ -18,6 +18,8 @@ constexpr const char* kSection = "HOST";
 constexpr std::int64_t kDefaultCacheMegabytes = 200;
 constexpr std::int64_t kMaxCacheMegabytes = 1'000'000; // a terabyte
 constexpr double kMaxSpan = 21600;  // minutes of arc: once round the world
+constexpr double kMinLonSpan = 0.001; // minutes of arc: the host's map zooms no further
+constexpr double kMinLatSpan = 1e-6;  // minutes of arc: anything that still has a scale
 constexpr double kMaxPlace = 216000; // minutes of arc: ten times round, for a view panned far off
 
 constexpr std::array<const char*, 6> kViewKeys{"MapWidth", "MapHeight", "MapWestLon", "MapSouthLat", "MapLonSpan",
@@ -87,9 +89,12 @@ std::optional<hostmap::MapView> ReadRememberedView(const std::string& iniPath)
         values[i] = *value;
     }
     const auto [westLon, southLat, lonSpan, latSpan] = values;
-    const auto usableSpan = [](float span) { return std::fabs(span) >= 0.001 && std::fabs(span) <= kMaxSpan; };
-    if (!width || !height || *width < 1 || *width > 32767 || *height < 1 || *height > 32767 || !usableSpan(lonSpan) ||
-        !usableSpan(latSpan) || std::fabs(westLon) > kMaxPlace || std::fabs(southLat) > kMaxPlace)
+    // The longitude span within what a zoom can reach; the latitude span follows from it (a
+    // view true to scale far north spans less latitude than longitude).
+    const auto usableSpan = [](float span, double least) { return std::fabs(span) >= least && std::fabs(span) <= kMaxSpan; };
+    if (!width || !height || *width < 1 || *width > 32767 || *height < 1 || *height > 32767 ||
+        !usableSpan(lonSpan, kMinLonSpan) || !usableSpan(latSpan, kMinLatSpan) || std::fabs(westLon) > kMaxPlace ||
+        std::fabs(southLat) > kMaxPlace)
         return std::nullopt;
     return hostmap::MapView{static_cast<std::int16_t>(*width), static_cast<std::int16_t>(*height), westLon, southLat,
                             lonSpan, latSpan};

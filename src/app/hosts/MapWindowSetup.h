@@ -20,7 +20,7 @@ hostmap::MapWindowSettings ReadMapWindowSettings(const std::string& iniPath);
 
 /// The view kept in the six keys, or nothing when one is missing, empty, not a number, or the
 /// view would be unusable (pixel sizes outside 1..32767, a span of 0 or beyond one turn of the
-/// world, a value not finite).
+/// world, a longitude span below 0.001 minutes, a value not finite or ten times round the world).
 std::optional<hostmap::MapView> ReadRememberedView(const std::string& iniPath);
 
 /// Writes view into the six keys, in one replacement of the file; false when it could not be
