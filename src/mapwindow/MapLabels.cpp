@@ -23,7 +23,8 @@ constexpr double kStationLabelLeft = 8;
 /// Baseline of every label below its place, pixels: the text sits about level with the mark.
 constexpr double kLabelBaselineDown = 4;
 
-SceneLabel Label(const QFontMetricsF& metrics, SceneLabel::Kind kind, std::string_view text, QPointF place)
+SceneLabel Label(const QFontMetricsF& metrics, SceneLabel::Kind kind, std::string_view text, QPointF place,
+                 double mapWidth)
 {
     const bool station = kind == SceneLabel::Kind::Station;
     const double radius = station ? kStationRadius : kObjectRadius;
@@ -32,11 +33,14 @@ SceneLabel Label(const QFontMetricsF& metrics, SceneLabel::Kind kind, std::strin
     label.place = place;
     label.mark = QRectF(place - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
     label.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    label.baseline = place + QPointF(station ? kStationLabelLeft : kObjectLabelLeft, kLabelBaselineDown);
     label.colour = station ? kStationColour : kObjectColour;
+    const double gap = station ? kStationLabelLeft : kObjectLabelLeft;
+    const double width = metrics.horizontalAdvance(label.text);
     const double halo = kHaloWidth / 2 + 0.5;
-    label.box = QRectF(label.baseline.x() - halo, label.baseline.y() - metrics.ascent() - halo,
-                       metrics.horizontalAdvance(label.text) + 2 * halo, metrics.ascent() + metrics.descent() + 2 * halo);
+    const bool left = place.x() + gap + width + halo > mapWidth && place.x() - gap - width - halo >= 0;
+    label.baseline = place + QPointF(left ? -gap - width : gap, kLabelBaselineDown);
+    label.box = QRectF(label.baseline.x() - halo, label.baseline.y() - metrics.ascent() - halo, width + 2 * halo,
+                       metrics.ascent() + metrics.descent() + 2 * halo);
     return label;
 }
 
@@ -73,7 +77,8 @@ QFont LabelFont(const QFont& base)
     return font;
 }
 
-std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, QPointF offset, const QFont& font)
+std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSizeF& size, QPointF offset,
+                                     const QFont& font)
 {
     const hostmap::MapView& view = scene.Map().View();
     const QFontMetricsF metrics(font);
@@ -81,7 +86,7 @@ std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, QPointF off
     const auto add = [&](SceneLabel::Kind kind, const hostmap::ScenePoint& point) {
         const QPointF at(view.ToPixelX(point.longitude) + offset.x(), view.ToPixelY(point.latitude) + offset.y());
         if (Paintable(at))
-            labels.push_back(Label(metrics, kind, point.label, at));
+            labels.push_back(Label(metrics, kind, point.label, at, size.width()));
     };
     scene.ForEachObject([&](const hostmap::ScenePoint& object) { add(SceneLabel::Kind::Object, object); });
     scene.ForEachStation([&](const hostmap::ScenePoint& station) { add(SceneLabel::Kind::Station, station); });

@@ -40,10 +40,13 @@ inline constexpr double kHaloWidth = 3;
 /// The font of the stations' and objects' labels, made from base.
 QFont LabelFont(const QFont& base);
 
-/// Where scene's objects, then its stations, and their labels land, their view's top-left corner at
-/// offset (pixels), in font (LabelFont). An object's label starts clear of a fix marker (8 pixels'
-/// radius, up to 4 pixels thick) drawn around it. Places too far off to paint are left out.
-std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, QPointF offset, const QFont& font);
+/// Where scene's objects, then its stations, and their labels land on a map of size (pixels),
+/// their view's top-left corner at offset (pixels), in font (LabelFont). A label goes right of
+/// its mark, or left of it where it would run off the map's right edge; an object's label keeps
+/// clear of a fix marker (8 pixels' radius, up to 4 pixels thick) drawn around it. Places too
+/// far off to paint are left out.
+std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSizeF& size, QPointF offset,
+                                     const QFont& font);
 
 /// The corners of the map that a box may go to.
 enum class Corner { BottomLeft, BottomRight, TopLeft, TopRight };

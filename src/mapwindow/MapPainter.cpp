@@ -201,7 +201,7 @@ MapLayout MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, c
 
     // The texts first: the scale bar and the credit go where they hide no label nor mark.
     const QFont labelFont = LabelFont(painter.font());
-    const std::vector<SceneLabel> labels = LayOutLabels(scene, offset, labelFont);
+    const std::vector<SceneLabel> labels = LayOutLabels(scene, QSizeF(size), offset, labelFont);
     MapLayout layout;
     std::vector<QRectF> taken;
     for (const SceneLabel& label : labels) {

@@ -9,10 +9,32 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace tarvio::mapwindow {
+
+namespace {
+
+/// A label whose text, when it is too long, loses its middle ("…"): a message keeps its start
+/// and its reason. It never asks for more width than it gets.
+class ElidedLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+};
+
+} // namespace
 
 MapWindow::MapWindow(hostmap::MapScene& scene, hostmap::MapWindowSettings settings)
     : scene_(scene), settings_(std::move(settings))
@@ -37,12 +59,12 @@ MapWindow::MapWindow(hostmap::MapScene& scene, hostmap::MapWindowSettings settin
     position_ = new QLabel(this);
     position_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(position_, 1);
-    const QString hint = QStringLiteral("Drag to move the map, turn the wheel to zoom");
+    const QString hint = QStringLiteral("Drag to pan, turn the wheel to zoom, point at a station for its bearing");
     position_->setText(hint);
     connect(canvas_, &MapCanvas::pointerMoved, position_,
             [this, hint](const QString& position) { position_->setText(position.isEmpty() ? hint : position); });
 
-    statusBar()->addPermanentWidget(tileStatus_, 1);
+    statusBar()->addPermanentWidget(tileStatus_, 2);
 
     const hostmap::MapView& view = scene_.Map().View();
     shownViewSize_ = QSize(view.pixelWidth, view.pixelHeight);
@@ -64,13 +86,16 @@ void MapWindow::SetUpTiles()
                                                      QString::fromStdString(settings_.tileAttribution));
     tiles_ = std::make_unique<tiles::TileLayer>(std::move(made.source), credit);
 
-    tileStatus_ = new QLabel(made.error, this);
-    tileStatus_->setToolTip(made.error);
+    // What went wrong with the tiles, apart from the position; shown only when there is something.
+    tileStatus_ = new ElidedLabel(this);
     tileStatus_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long text never widens the window
-    connect(tiles_.get(), &tiles::TileLayer::statusChanged, tileStatus_, [this](const QString& text) {
+    const auto showStatus = [this](const QString& text) {
         tileStatus_->setText(text);
         tileStatus_->setToolTip(text);
-    });
+        tileStatus_->setVisible(!text.isEmpty());
+    };
+    showStatus(made.error);
+    connect(tiles_.get(), &tiles::TileLayer::statusChanged, tileStatus_, showStatus);
     connect(tiles_.get(), &tiles::TileLayer::tilesArrived, this, [this] { canvas_->update(); });
 }
 

@@ -221,6 +221,18 @@ TEST_F(PaintedMap, LabelsAreDrawnOverTheLines)
     }
 }
 
+TEST_F(PaintedMap, ALabelAtTheRightEdgeGoesLeftOfItsMark)
+{
+    scene.stations.push_back({"NOCALL1", 3118, 357});   // at (570, 200): no room on the right
+    scene.stations.push_back({"NOCALL2", 3109, 330});   // at (300, 300)
+    mapwindow::MapLayout layout;
+    const QImage image = Paint(nullptr, &layout);
+    ASSERT_EQ(layout.labels.size(), 2u);
+    EXPECT_LE(layout.labels[0].right(), 570 - 4) << "left of the dot, whole";
+    EXPECT_GT(PixelsOf(image, layout.labels[0], kStationText), 30);
+    EXPECT_GE(layout.labels[1].left(), 300) << "right of the dot where there is room";
+}
+
 TEST_F(PaintedMap, TheFixLabelStaysReadableUnderThickLines)
 {
     // The fix as the plot leaves it at line thickness 3: its object, a hatched marker of 8 pixels'
