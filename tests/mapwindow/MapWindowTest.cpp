@@ -9,6 +9,7 @@
 #include "mapwindow/MapWindow.h"
 #include "support/MemoryScene.h"
 #include "support/TempFolder.h"
+#include "tiles/TestTileServer.h"
 #include "tiles/TileLayer.h"
 #include "tiles/TileTestSupport.h"
 #include "tiles/math/TileProjection.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -296,6 +298,63 @@ TEST_F(TiledHostMapWindow, EachWheelStepMovesOneTileLevelAboutThePointer)
     const MapView finest = MapCanvas::ZoomedToLevel(View(), 8, at);
     EXPECT_NEAR(finest.lonSpan, tiles::LonSpanForZoom(tiles::kMaxZoom, 600), 1e-6);
     EXPECT_EQ(MapCanvas::ZoomedToLevel(finest, 1, at), finest) << "no level beyond 19";
+}
+
+/// The map window over the tiles of a local server that holds its answers until told; the
+/// server's tiles cached in a folder of the test's own.
+class ServedHostMapWindow : public HostMapWindow {
+protected:
+    TempFolder cache;
+    const QByteArray userCache = qgetenv("XDG_CACHE_HOME");
+    TestTileServer server;
+
+    ServedHostMapWindow()
+    {
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.Path().string()));
+        server.holding = true;
+        server.handler = [](const QString& path) {
+            static const QRegularExpression tilePath(QStringLiteral("^/(\\d+)/(\\d+)/(\\d+)\\.png$"));
+            const QRegularExpressionMatch match = tilePath.match(path);
+            if (!match.hasMatch())
+                return TestTileServer::Answer{404, "no such tile", {}, false};
+            const tiles::TileId tile{match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()};
+            return TestTileServer::Answer{200, Png(MarkedTile(tile)), TestTileServer::CacheFor(3600), false};
+        };
+        settings.tileSource = server.Url(QStringLiteral("/{z}/{x}/{y}.png")).toStdString();
+    }
+    void TearDown() override { factory.reset(); } // the window and its disk cache go first
+    ~ServedHostMapWindow() override
+    {
+        if (userCache.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", userCache);
+    }
+};
+
+TEST_F(ServedHostMapWindow, PanAndZoomGoOnWhileTheServerHoldsTheTiles)
+{
+    canvas->repaint();
+    ASSERT_TRUE(WaitUntil([&] { return server.InFlight() > 0; })) << "the view's tiles are asked for";
+    Wheel(120, QPointF(300, 200));
+    canvas->repaint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(canvas, QPoint(160, 130));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(160, 130));
+    canvas->repaint();
+    Wheel(-120, QPointF(300, 200));
+    canvas->repaint();
+    EXPECT_EQ(sink.events.size(), 3u) << "every change done";
+    EXPECT_EQ(window->Tiles().Cached(), 0u) << "without a single tile: nothing waited for one";
+    EXPECT_LE(server.MostInFlight(), 2);
+
+    server.Release();
+    ASSERT_TRUE(WaitUntil([&] { return window->Tiles().Waiting() == 0 && window->Tiles().Cached() > 0; }, 10000));
+    EXPECT_TRUE(window->TileStatus().isEmpty()) << window->TileStatus().toStdString();
+    const QByteArray agent = QStringLiteral("Tarvio/%1.%2.%3").arg(TARVIO_VERSION_MAJOR).arg(TARVIO_VERSION_MINOR).arg(TARVIO_VERSION_PATCH).toLatin1();
+    ASSERT_FALSE(server.Requests().empty());
+    for (const TestTileServer::Request& request : server.Requests())
+        EXPECT_TRUE(request.userAgent.startsWith(agent)) << request.userAgent.toStdString();
 }
 
 /// A source that fails: settings.tileSource made by each row.
