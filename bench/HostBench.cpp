@@ -96,11 +96,13 @@ void BM_PaintMapWith1000Drawings(benchmark::State& state)
     QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_ARGB32_Premultiplied);
     PaintRounds(state, *host, image, nullptr);
 }
-BENCHMARK(BM_PaintMapWith1000Drawings)->Unit(benchmark::kMillisecond);
+// CPU time of the whole process: Qt's raster painting hands large fills to threads of its own.
+BENCHMARK(BM_PaintMapWith1000Drawings)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-// The same over map tiles already in memory (read from a folder made for it), with their credit:
-// Arg 1 at a tile level, as a wheel step leaves the view (tiles copied one to one); Arg 0 at the
-// demo scenario's own scale (tiles scaled and smoothed).
+// The same over map tiles already in memory (read from a folder made for it), with their credit.
+// First argument: 1 at a tile level, as a wheel step leaves the view (tiles copied one to one),
+// 0 at the demo scenario's own scale (tiles scaled and smoothed). Second argument: the window's
+// pixels, 1 for RGB32 (an X11 window's backing store), 0 for premultiplied ARGB32 (Wayland's).
 void BM_PaintMapWith1000DrawingsOverTiles(benchmark::State& state)
 {
     auto host = DemoHost();
@@ -129,12 +131,20 @@ void BM_PaintMapWith1000DrawingsOverTiles(benchmark::State& state)
         state.SkipWithError("the tiles did not load");
         return;
     }
-    QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(view.pixelWidth, view.pixelHeight,
+                 state.range(1) == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     PaintRounds(state, *host, image, &tiles);
     state.counters["tiles"] = static_cast<double>(made.size());
     state.counters["zoom"] = zoom;
 }
-BENCHMARK(BM_PaintMapWith1000DrawingsOverTiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMapWith1000DrawingsOverTiles)
+    ->ArgNames({"level", "rgb32"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
