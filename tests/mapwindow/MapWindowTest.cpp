@@ -97,6 +97,7 @@ TEST_F(HostMapWindow, TheFirstShowIsAtTheScenarioSizeAndNoChange)
     EXPECT_EQ(canvas->size(), QSize(600, 400));
     EXPECT_TRUE(sink.events.empty());
     EXPECT_EQ(View(), (MapView{600, 400, 300, 3100, 60, 36}));
+    EXPECT_FALSE(window->Tiles().HasSource()) << "no tile source set: no map, nothing loaded";
 }
 
 TEST_F(HostMapWindow, DrawingRaisesNothing)
@@ -298,6 +299,29 @@ TEST_F(TiledHostMapWindow, EachWheelStepMovesOneTileLevelAboutThePointer)
     const MapView finest = MapCanvas::ZoomedToLevel(View(), 8, at);
     EXPECT_NEAR(finest.lonSpan, tiles::LonSpanForZoom(tiles::kMaxZoom, 600), 1e-6);
     EXPECT_EQ(MapCanvas::ZoomedToLevel(finest, 1, at), finest) << "no level beyond 19";
+}
+
+TEST_F(TiledHostMapWindow, AMissingTileIsAskedForOnceMoreWhenTheViewChanges)
+{
+    canvas->repaint();
+    ASSERT_TRUE(WaitUntil([&] { return window->Tiles().Waiting() == 0 && !window->TileStatus().isEmpty(); }));
+    EXPECT_EQ(window->Tiles().Cached(), 0u) << "the folder is empty";
+    // The tiles turn up; painting the same view again asks for nothing.
+    const tiles::LinearView view = mapwindow::MapPainter::TileView(View());
+    std::map<tiles::TileId, QByteArray> made;
+    for (const tiles::TileId& tile : TilesOf(view, window->Tiles().Zoom()))
+        made[tile] = Png(MarkedTile(tile));
+    WriteFolder(QString::fromStdString(tiles.Path().string()), made);
+    canvas->repaint();
+    EXPECT_EQ(window->Tiles().Waiting(), 0u);
+    // A view change (a drag of one pixel) asks for them once more, and they come.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(canvas, QPoint(101, 100));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(101, 100));
+    canvas->repaint();
+    EXPECT_GT(window->Tiles().Waiting(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return window->Tiles().Waiting() == 0; }));
+    EXPECT_EQ(window->Tiles().Cached(), made.size());
 }
 
 /// The map window over the tiles of a local server that holds its answers until told; the
