@@ -111,12 +111,17 @@ QString HoverText(const hostmap::MapScene& scene, const QSize& size, QPointF at)
                  Degrees(bearings));
     }
 
-    // The end of a line, as the line shows on the map, under the pointer; the last drawn wins a tie.
+    // The end of a bearing line, as the line shows on the map, under the pointer; the last drawn
+    // wins a tie. Lines that start at no station (an error ellipse's sides) are no bearings.
     const QRectF area(QPointF(0, 0), QSizeF(size));
     const hostmap::Drawing* found = nullptr;
+    const Station* from = nullptr;
     double foundDistance = kHoverReach;
     for (const hostmap::Drawing& drawing : drawings) {
         if (drawing.kind != hostmap::Drawing::Kind::Line)
+            continue;
+        const Station* station = stationAt(pixel(drawing.x1, drawing.y1));
+        if (station == nullptr)
             continue;
         QPointF start = pixel(drawing.x1, drawing.y1);
         QPointF end = pixel(drawing.x2, drawing.y2);
@@ -127,6 +132,7 @@ QString HoverText(const hostmap::MapScene& scene, const QSize& size, QPointF at)
         const double distance = std::min(Distance(start, at), Distance(end, at));
         if (distance <= foundDistance) {
             found = &drawing;
+            from = station;
             foundDistance = distance;
         }
     }
@@ -135,9 +141,7 @@ QString HoverText(const hostmap::MapScene& scene, const QSize& size, QPointF at)
     const std::optional<int> bearing = Bearing(view, *found);
     if (!bearing)
         return {};
-    if (const Station* station = stationAt(pixel(found->x1, found->y1)))
-        return QStringLiteral("%1: bearing %2°").arg(callOf(*station)).arg(*bearing);
-    return QStringLiteral("Bearing %1°").arg(*bearing);
+    return QStringLiteral("%1: bearing %2°").arg(callOf(*from)).arg(*bearing);
 }
 
 } // namespace tarvio::mapwindow

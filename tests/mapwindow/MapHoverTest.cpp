@@ -72,7 +72,7 @@ TEST_F(Hover, ALineEndShowsItsStationAndBearing)
     AddStation("NOCALL2", -50, 300); // off the map to the west
     AddBearing(300, 200, 45);        // leaves the map at its top edge, at (500, 0)
     AddBearing(-50, 300, 90);        // enters the map at its west edge, at (0, 300)
-    AddBearing(100, 350, 270, 60);   // no station at its start (100, 350); ends at (40, 350)
+    AddBearing(100, 350, 270, 60);   // no station at its start (100, 350), as an ellipse's side; ends at (40, 350)
     struct Row {
         double x, y; ///< pointer, pixels
         const char* text;
@@ -81,8 +81,8 @@ TEST_F(Hover, ALineEndShowsItsStationAndBearing)
     const Row rows[] = {
         {497, 4, "NOCALL1: bearing 45°", "the end where the line leaves the map"},
         {2, 296, "NOCALL2: bearing 90°", "where a line from a station off the map comes in"},
-        {42, 352, "Bearing 270°", "a line without a station at its start"},
-        {100, 351, "Bearing 270°", "its other end"},
+        {42, 352, "", "a line without a station at its start is no bearing"},
+        {100, 351, "", "nor at its other end"},
         {400, 100, "", "the middle of a line is no end"},
         {560, 30, "", "nothing near"},
     };
