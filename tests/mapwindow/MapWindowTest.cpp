@@ -89,6 +89,20 @@ protected:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas, &wheel);
     }
+
+    /// Three view changes as the user makes them, each painted at once: a notch in, a drag from
+    /// (100, 100) to dragTo, outDelta (eighths of a degree) out.
+    void ChangeViewEveryWay(QPoint dragTo, int outDelta)
+    {
+        Wheel(120, QPointF(300, 200));
+        canvas->repaint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(canvas, dragTo);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, dragTo);
+        canvas->repaint();
+        Wheel(-outDelta, QPointF(300, 200));
+        canvas->repaint();
+    }
 };
 
 TEST_F(HostMapWindow, TheFirstShowIsAtTheScenarioSizeAndNoChange)
@@ -360,14 +374,7 @@ TEST_F(ServedHostMapWindow, PanAndZoomGoOnWhileTheServerHoldsTheTiles)
 {
     canvas->repaint();
     ASSERT_TRUE(WaitUntil([&] { return server.InFlight() > 0; })) << "the view's tiles are asked for";
-    Wheel(120, QPointF(300, 200));
-    canvas->repaint();
-    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(canvas, QPoint(160, 130));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(160, 130));
-    canvas->repaint();
-    Wheel(-120, QPointF(300, 200));
-    canvas->repaint();
+    ChangeViewEveryWay(QPoint(160, 130), 120);
     EXPECT_EQ(sink.events.size(), 3u) << "every change done";
     EXPECT_EQ(window->Tiles().Cached(), 0u) << "without a single tile: nothing waited for one";
     EXPECT_LE(server.MostInFlight(), 2);
@@ -411,14 +418,7 @@ TEST_P(BrokenTiles, ShowTheGraticuleAndSayWhyOnce)
     const qsizetype reported = reports.size();
     EXPECT_THAT(first.toStdString(), ::testing::HasSubstr(GetParam().status));
     // Views that change every way the user changes them: each asks for its tiles again.
-    Wheel(120, QPointF(300, 200));
-    canvas->repaint();
-    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
-    QTest::mouseMove(canvas, QPoint(180, 140));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(180, 140));
-    canvas->repaint();
-    Wheel(-240, QPointF(300, 200));
-    canvas->repaint();
+    ChangeViewEveryWay(QPoint(180, 140), 240);
     ASSERT_TRUE(settled());
     EXPECT_EQ(window->TileStatus().toStdString(), first.toStdString());
     EXPECT_EQ(reports.size(), reported) << "one message for one reason, not one per tile nor per view";
