@@ -1,11 +1,19 @@
-// The embedded host: one DistanceAndBearing call, and one paint of the map with 1,000 drawings.
+// The embedded host: one DistanceAndBearing call, and one paint of the map with 1,000 drawings,
+// on the graticule and over map tiles in memory.
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedApplication.h"
 #include "host/embedded/EmbeddedHost.h"
 #include "hostmap/ModelMap.h"
-#include "mapwindow/MapPainter.h"
 #include "host/embedded/ScenarioReader.h"
+#include "mapwindow/MapCanvas.h"
+#include "mapwindow/MapPainter.h"
+#include "support/TempFolder.h"
+#include "tiles/TileLayer.h"
+#include "tiles/TileSourceFactory.h"
+#include "tiles/TileTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -45,13 +53,10 @@ void BM_DistanceAndBearing(benchmark::State& state)
 }
 BENCHMARK(BM_DistanceAndBearing);
 
-// One paint of the demo map (800 x 600 pixels, offscreen) with 1,000 drawings: bearing lines
-// across the map in widths 1 to 4 and hatched markers, as many replots leave them.
-void BM_PaintMapWith1000Drawings(benchmark::State& state)
+/// 1,000 drawings on the host's map: bearing lines across the map in widths 1 to 4 and hatched
+/// markers, as many replots leave them.
+void Draw1000(tarvio::hostmap::ModelMap& map, const MapView& view)
 {
-    auto host = DemoHost();
-    tarvio::hostmap::ModelMap map(host);
-    const MapView& view = host->GetWorld().View();
     const float radius = static_cast<float>(8 * view.Kx());
     for (int i = 0; i < 1000; ++i) {
         const float x = static_cast<float>(view.westLon + view.lonSpan * ((i * 37) % 100) / 100.0);
@@ -67,16 +72,79 @@ void BM_PaintMapWith1000Drawings(benchmark::State& state)
                          static_cast<float>(y + 1000 * std::cos(angle) * view.Ky()), (i % 3) * 0x7F00, 0);
         }
     }
-    QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_ARGB32_Premultiplied);
+}
+
+/// Paints the host's map into image for each round of state.
+void PaintRounds(benchmark::State& state, const EmbeddedHost& host, QImage& image, const tarvio::tiles::TileLayer* tiles)
+{
     for (auto _ : state) {
         QPainter painter(&image);
-        MapPainter::Paint(painter, *host, image.size());
+        MapPainter::Paint(painter, host, image.size(), {}, tiles);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["drawings"] = static_cast<double>(host->GetWorld().Drawings().size());
+    state.counters["drawings"] = static_cast<double>(host.GetWorld().Drawings().size());
 }
-BENCHMARK(BM_PaintMapWith1000Drawings)->Unit(benchmark::kMillisecond);
+
+// One paint of the demo map (800 x 600 pixels, offscreen) with 1,000 drawings on the graticule.
+void BM_PaintMapWith1000Drawings(benchmark::State& state)
+{
+    auto host = DemoHost();
+    tarvio::hostmap::ModelMap map(host);
+    const MapView& view = host->GetWorld().View();
+    Draw1000(map, view);
+    QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_ARGB32_Premultiplied);
+    PaintRounds(state, *host, image, nullptr);
+}
+// CPU time of the whole process: Qt's raster painting hands large fills to threads of its own.
+BENCHMARK(BM_PaintMapWith1000Drawings)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The same over map tiles already in memory (read from a folder made for it), with their credit.
+// First argument: 1 at a tile level, as a wheel step leaves the view (tiles copied one to one),
+// 0 at the demo scenario's own scale (tiles scaled and smoothed). Second argument: the window's
+// pixels, 1 for RGB32 (an X11 window's backing store), 0 for premultiplied ARGB32 (Wayland's).
+void BM_PaintMapWith1000DrawingsOverTiles(benchmark::State& state)
+{
+    auto host = DemoHost();
+    tarvio::hostmap::ModelMap map(host);
+    MapView view = host->GetWorld().View();
+    if (state.range(0) == 1)
+        view = tarvio::mapwindow::MapCanvas::ZoomedToLevel(view, 1, QPointF(view.pixelWidth / 2.0, view.pixelHeight / 2.0));
+    host->ChangeView(view);
+    Draw1000(map, view);
+
+    tarvio::test::TempFolder folder;
+    const tarvio::tiles::LinearView shown = MapPainter::TileView(view);
+    const int zoom = tarvio::tiles::ZoomForView(shown, 512);
+    std::map<tarvio::tiles::TileId, QByteArray> made;
+    for (const tarvio::tiles::TileId& tile : tarvio::test::TilesOf(shown, zoom))
+        made[tile] = tarvio::test::Png(tarvio::test::MarkedTile(tile));
+    tarvio::test::WriteFolder(QString::fromStdString(folder.Path().string()), made);
+    tarvio::tiles::TileSettings settings;
+    settings.source = QString::fromStdString(folder.File("{z}/{x}/{y}.png"));
+    tarvio::tiles::TileLayer tiles(tarvio::tiles::MakeTileSource(settings).source, QStringLiteral("© Test tiles"));
+    tiles.SetView(shown);
+    const QDeadlineTimer deadline(30000);
+    while (tiles.Waiting() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (tiles.Cached() != made.size()) {
+        state.SkipWithError("the tiles did not load");
+        return;
+    }
+    QImage image(view.pixelWidth, view.pixelHeight,
+                 state.range(1) == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    PaintRounds(state, *host, image, &tiles);
+    state.counters["tiles"] = static_cast<double>(made.size());
+    state.counters["zoom"] = zoom;
+}
+BENCHMARK(BM_PaintMapWith1000DrawingsOverTiles)
+    ->ArgNames({"level", "rgb32"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

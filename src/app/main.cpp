@@ -31,8 +31,9 @@ int main(int argc, char** argv)
     const tarvio::ProgramPaths paths = tarvio::MakeProgramPaths(
         QCoreApplication::applicationDirPath().toStdString(), executable.completeBaseName().toStdString());
 
-    const tarvio::MapWindowMaker makeMapWindow = [](tarvio::hostmap::MapScene& scene) {
-        auto window = std::make_unique<tarvio::mapwindow::MapWindow>(scene);
+    const tarvio::MapWindowMaker makeMapWindow = [](tarvio::hostmap::MapScene& scene,
+                                                    const tarvio::hostmap::MapWindowSettings& settings) {
+        auto window = std::make_unique<tarvio::mapwindow::MapWindow>(scene, settings);
         window->show();
         return std::unique_ptr<tarvio::hostmap::MapDisplay>(std::move(window));
     };

@@ -1,24 +1,32 @@
 #include "MapCanvas.h"
 
+#include "MapHover.h"
+#include "MapPainter.h"
 #include "hostmap/MapModel.h"
 #include "hostmap/MapScene.h"
-#include "MapPainter.h"
+#include "tiles/TileLayer.h"
+#include "tiles/math/WebMercator.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tarvio::mapwindow {
 
 namespace {
 constexpr int kWheelStep = 120; // eighths of a degree: one notch of a common wheel
+constexpr double kMinCosine = 0.01; // keeps true scale finite near the poles, as the view does
 } // namespace
 
-MapCanvas::MapCanvas(hostmap::MapScene& scene, QWidget* parent) : QWidget(parent), scene_(scene)
+MapCanvas::MapCanvas(hostmap::MapScene& scene, tiles::TileLayer* tiles, QWidget* parent)
+    : QWidget(parent), scene_(scene), tiles_(tiles)
 {
     setMouseTracking(true);
     setMinimumSize(1, 1);
@@ -51,14 +59,59 @@ void MapCanvas::CommitSize()
         scene_.ChangeView(scene_.Map().View().Resized(width(), height()));
 }
 
+hostmap::MapView MapCanvas::ZoomedToLevel(const hostmap::MapView& view, int steps, QPointF at)
+{
+    const int level = tiles::ZoomAfterSteps(std::fabs(view.Kx()), steps);
+    const double span = tiles::LonSpanForZoom(level, view.pixelWidth); // minutes of arc
+    hostmap::MapView zoomed = view.Zoomed(std::fabs(view.lonSpan) / span, at.x(), at.y());
+    if (zoomed == view || zoomed.lonSpan < 0 || zoomed.latSpan < 0 || zoomed.IsTrueToScale())
+        return zoomed;
+    // One tile pixel per screen pixel north to south too: the latitude span that is true to
+    // scale at the centre, keeping the latitude under the pointer (a few rounds settle it).
+    const double pointerLat = zoomed.ToLat(at.y());
+    double ky = zoomed.Kx(); // minutes of latitude per pixel
+    for (int round = 0; round < 4; ++round) {
+        const double south = pointerLat - (zoomed.pixelHeight - at.y()) * ky;
+        const double centre = south + zoomed.pixelHeight * ky / 2;
+        ky = zoomed.Kx() * std::max(kMinCosine, std::cos(centre / 60 * std::numbers::pi / 180));
+    }
+    zoomed.latSpan = static_cast<float>(ky * zoomed.pixelHeight);
+    zoomed.southLat = static_cast<float>(pointerLat - (zoomed.pixelHeight - at.y()) * ky);
+    return zoomed;
+}
+
+QSize MapCanvas::MapSize() const { return size().boundedTo(sizeHint()); }
+
+bool MapCanvas::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = HoverText(scene_, MapSize(), help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
+}
+
 void MapCanvas::paintEvent(QPaintEvent*)
 {
+    if (tiles_ != nullptr) {
+        const tiles::LinearView view = MapPainter::TileView(scene_.Map().View());
+        if (tileView_ != view) {
+            tileView_ = view;
+            tiles_->SetView(view); // asks for what it lacks; never waits
+        }
+    }
     QPainter painter(this);
-    const QSize map = size().boundedTo(sizeHint());
+    const QSize map = MapSize();
     if (map != size())
         painter.fillRect(rect(), palette().color(QPalette::Mid));
     painter.setClipRect(QRect(QPoint(0, 0), map));
-    MapPainter::Paint(painter, scene_, map, dragOffset_);
+    MapPainter::Paint(painter, scene_, map, dragOffset_, tiles_);
 }
 
 void MapCanvas::mousePressEvent(QMouseEvent* event)
@@ -104,7 +157,9 @@ void MapCanvas::wheelEvent(QWheelEvent* event)
     wheelRemainder_ -= steps * kWheelStep;
     const hostmap::MapView& view = scene_.Map().View();
     const QPointF at = event->position();
-    const hostmap::MapView zoomed = view.Zoomed(std::pow(kZoomStep, steps), at.x(), at.y());
+    const hostmap::MapView zoomed = tiles_ != nullptr && tiles_->HasSource()
+                                        ? ZoomedToLevel(view, steps, at)
+                                        : view.Zoomed(std::pow(kZoomStep, steps), at.x(), at.y());
     if (!(zoomed == view))
         scene_.ChangeView(zoomed);
     ReportPointer(at);

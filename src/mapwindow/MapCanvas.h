@@ -1,13 +1,22 @@
 #pragma once
 
+#include "tiles/math/LinearView.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace tarvio::hostmap {
 class MapScene;
+struct MapView;
 } // namespace tarvio::hostmap
+
+namespace tarvio::tiles {
+class TileLayer;
+} // namespace tarvio::tiles
 
 namespace tarvio::mapwindow {
 
@@ -16,6 +25,9 @@ namespace tarvio::mapwindow {
 /// (drawings cleared, MapRedrawn raised). A drag counts when the button is released; a resize
 /// once the size has stayed put for kResizeSettleMs. A view smaller than the window can make its
 /// map area is shown in the area's top-left corner, the rest left blank; that is no change either.
+/// With map tiles, each wheel step moves one tile zoom level (1..19) so that the tiles are
+/// sharp; without, it zooms by kZoomStep. Hovering a station or the end of a line shows the
+/// station's call-sign and bearing as a tooltip (HoverText).
 class MapCanvas final : public QWidget {
     Q_OBJECT
 
@@ -29,7 +41,13 @@ public:
     /// changes the view's pixel size.
     static constexpr int kMaxShownPixels = 4096;
 
-    explicit MapCanvas(hostmap::MapScene& scene, QWidget* parent = nullptr);
+    /// tiles: the map under the drawings, or null for none; outlives the canvas.
+    explicit MapCanvas(hostmap::MapScene& scene, tiles::TileLayer* tiles = nullptr, QWidget* parent = nullptr);
+
+    /// view zoomed steps tile levels in (steps > 0) or out about screen point at (pixels), which
+    /// keeps its position, and made true to scale at its centre unless it is mirrored: one tile
+    /// pixel per screen pixel both ways. The view itself when there is no further level.
+    static hostmap::MapView ZoomedToLevel(const hostmap::MapView& view, int steps, QPointF at);
 
     /// The view's pixel size, at most kMaxShownPixels each way.
     QSize sizeHint() const override;
@@ -44,6 +62,7 @@ signals:
     void pointerMoved(const QString& position);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -55,7 +74,12 @@ protected:
 private:
     void ReportPointer(QPointF at);
 
+    /// The part of the canvas that shows the view, from its top-left corner.
+    QSize MapSize() const;
+
     hostmap::MapScene& scene_;
+    tiles::TileLayer* tiles_;                   ///< null without a map
+    std::optional<tiles::LinearView> tileView_; ///< the view the tiles were last shown
     bool dragging_ = false;
     QPointF dragStart_;
     QPointF dragOffset_;

@@ -1,8 +1,11 @@
 #include "MapPainter.h"
 
+#include "MapGeometry.h"
+#include "MapLabels.h"
 #include "core/FormatCoordinate.h"
 #include "hostmap/MapModel.h"
 #include "hostmap/MapScene.h"
+#include "tiles/TileLayer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,9 +22,11 @@ namespace {
 
 const QColor kBackground(244, 241, 232);
 const QColor kGraticule(205, 200, 188);
+const QColor kGraticuleOverTiles(70, 70, 70, 80); // visible on light and dark maps alike
 const QColor kGraticuleText(105, 100, 90);
-const QColor kStation(25, 60, 150);
-const QColor kObject(170, 30, 30);
+const QColor kScaleText(40, 40, 40);
+constexpr double kScaleBarMaxPixels = 120;
+constexpr double kScaleBarMargin = 8; // pixels from the map's edges
 constexpr double kMinGridSpacing = 80; // pixels between graticule lines at least
 constexpr int kMaxGridLines = 400;     // per direction, whatever the view
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -69,53 +74,87 @@ int LabelDecimals(double step)
     return 0;
 }
 
-/// Clips the segment a-b to rect (Liang-Barsky); false when nothing of it lies inside.
-bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect)
-{
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const std::array<double, 4> p{-dx, dx, -dy, dy};
-    const std::array<double, 4> q{a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    return true;
-}
-
-void PaintLabel(QPainter& painter, const QPointF& at, const QString& text, const QColor& colour)
+/// A graticule label at baseline point at on a light box, unless the box would meet one of
+/// keepClear (the scale bar's and the credit's boxes).
+void PaintGraticuleLabel(QPainter& painter, const QPointF& at, const QString& text, const std::vector<QRectF>& keepClear)
 {
     const QFontMetrics metrics(painter.font());
     QRectF box = metrics.boundingRect(text);
     box.moveTopLeft(at - QPointF(0, metrics.ascent()));
     box.adjust(-2, 0, 2, 0);
+    if (std::any_of(keepClear.begin(), keepClear.end(), [&box](const QRectF& clear) { return clear.intersects(box); }))
+        return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 190));
     painter.drawRoundedRect(box, 2, 2);
-    painter.setPen(colour);
+    painter.setPen(kGraticuleText);
     painter.drawText(at, text);
 }
 
-/// Whether a point (pixels) lies close enough to be painted: far-off positions are left out
-/// rather than overflow the painter.
-bool Paintable(const QPointF& at)
+/// The scale bar's length: a round number of metres and its pixels, at most kScaleBarMaxPixels.
+struct ScaleBar {
+    double pixels = 0;
+    QString text;
+};
+
+/// The scale bar for view; no pixels when the view has no usable scale.
+ScaleBar ScaleBarOf(const hostmap::MapView& view)
 {
-    return std::isfinite(at.x()) && std::isfinite(at.y()) && std::fabs(at.x()) <= 1e6 && std::fabs(at.y()) <= 1e6;
+    const double metresPerPixel =
+        std::fabs(view.Kx() * kMetresPerMinute * std::cos(view.CentreLat() / 60 * std::numbers::pi / 180));
+    if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel))
+        return {};
+    double length = std::pow(10.0, std::floor(std::log10(kScaleBarMaxPixels * metresPerPixel)));
+    for (double factor : {5.0, 2.0, 1.0})
+        if (factor * length / metresPerPixel <= kScaleBarMaxPixels) {
+            length *= factor;
+            break;
+        }
+    return {length / metresPerPixel,
+            length >= 1000 ? QStringLiteral("%1 km").arg(length / 1000) : QStringLiteral("%1 m").arg(length)};
+}
+
+QFont ScaleFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(8);
+    font.setBold(false);
+    return font;
+}
+
+/// The size of the scale bar's box (bar, ticks and text on a light ground), pixels.
+QSizeF ScaleBarSize(const ScaleBar& bar, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return {4 + bar.pixels + 6 + metrics.horizontalAdvance(bar.text) + 4, std::max(18.0, metrics.height() + 6)};
+}
+
+void PaintScaleBar(QPainter& painter, const ScaleBar& bar, const QRectF& box, const QFont& font)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 190));
+    painter.drawRoundedRect(box, 3, 3);
+    const QPointF left(box.left() + 4, box.center().y() + 1);
+    painter.setPen(QPen(kScaleText, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(left, left + QPointF(bar.pixels, 0));
+    painter.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
+    painter.drawLine(left + QPointF(bar.pixels, -4), left + QPointF(bar.pixels, 4));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF(left.x() + bar.pixels + 6, box.center().y() + (metrics.ascent() - metrics.descent()) / 2),
+                     bar.text);
+    painter.restore();
+}
+
+/// A station's or object's name: its letters in its colour over a light halo that keeps it
+/// readable on lines and map alike.
+void PaintHaloLabel(QPainter& painter, const SceneLabel& label, const QFont& font)
+{
+    QPainterPath path;
+    path.addText(label.baseline, font, label.text);
+    painter.strokePath(path, QPen(QColor(255, 255, 255, 235), kHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, label.colour);
 }
 
 } // namespace
@@ -145,14 +184,69 @@ QString MapPainter::PositionText(double latMinutes, double lonMinutes)
     return part(latMinutes, false) + QStringLiteral("   ") + part(lonMinutes, true);
 }
 
-void MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, const QSize& size, QPointF offset)
+tiles::LinearView MapPainter::TileView(const hostmap::MapView& view)
+{
+    return {view.pixelWidth, view.pixelHeight, view.westLon, view.southLat, view.lonSpan, view.latSpan};
+}
+
+MapLayout MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, const QSize& size, QPointF offset,
+                            const tiles::TileLayer* tiles)
 {
     const hostmap::MapView& view = scene.Map().View();
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), kBackground);
-    PaintGraticule(painter, view, size, offset);
+    const bool withTiles = tiles != nullptr && tiles->HasSource();
+    if (withTiles)
+        tiles->Paint(painter, offset);
+
+    // The texts first: the scale bar and the credit go where they hide no label nor mark.
+    const QFont labelFont = LabelFont(painter.font());
+    const std::vector<SceneLabel> labels = LayOutLabels(scene, QSizeF(size), offset, labelFont);
+    MapLayout layout;
+    std::vector<QRectF> taken;
+    for (const SceneLabel& label : labels) {
+        layout.labels.push_back(label.box);
+        taken.push_back(label.box);
+        taken.push_back(label.mark);
+    }
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    const QString credit = withTiles ? tiles->Attribution() : QString();
+    if (!credit.isEmpty()) {
+        const QSizeF creditSize = tiles::TileLayer::AttributionBox(painter.font(), QRect(QPoint(0, 0), size), credit).size();
+        layout.attribution = PlaceInCorner(creditSize, area, 0,
+                                           {Corner::BottomRight, Corner::TopRight, Corner::BottomLeft, Corner::TopLeft}, taken);
+        taken.push_back(layout.attribution);
+    }
+    const ScaleBar bar = ScaleBarOf(view);
+    const QFont scaleFont = ScaleFont(painter.font());
+    if (bar.pixels > 0)
+        layout.scaleBar = PlaceInCorner(ScaleBarSize(bar, scaleFont), area, kScaleBarMargin,
+                                        {Corner::BottomLeft, Corner::TopLeft, Corner::BottomRight, Corner::TopRight}, taken);
+
+    std::vector<QRectF> boxes;
+    for (const QRectF& box : {layout.scaleBar, layout.attribution})
+        if (!box.isEmpty())
+            boxes.push_back(box);
+    PaintGraticule(painter, view, size, offset, withTiles, boxes);
+
     painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintObjects(painter, scene, offset); // under the drawings: a fix marker shows over its object
+    const auto paintMarks = [&](SceneLabel::Kind kind) {
+        for (const SceneLabel& label : labels) {
+            if (label.kind != kind)
+                continue;
+            painter.setPen(QPen(Qt::white, 1.5));
+            if (kind == SceneLabel::Kind::Station) {
+                painter.setBrush(kStationColour);
+                painter.drawEllipse(label.place, kStationRadius, kStationRadius);
+            } else {
+                const QPointF at = label.place;
+                painter.setBrush(kObjectColour);
+                painter.drawPolygon(QPolygonF{at + QPointF(0, -kObjectRadius), at + QPointF(kObjectRadius, 0),
+                                              at + QPointF(0, kObjectRadius), at + QPointF(-kObjectRadius, 0)});
+            }
+        }
+    };
+    paintMarks(SceneLabel::Kind::Object); // under the drawings: a fix marker shows over its object
     // Lines are drawn sharp, as the host's own pen draws them (and many times faster than
     // smoothed); circles are small and look better smoothed.
     for (const hostmap::Drawing& drawing : scene.Map().Drawings()) {
@@ -160,13 +254,28 @@ void MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, const 
         PaintDrawing(painter, view, drawing, offset, size);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintStations(painter, scene, offset);
-    PaintScaleBar(painter, view, size);
+    paintMarks(SceneLabel::Kind::Station);
+
+    if (bar.pixels > 0)
+        PaintScaleBar(painter, bar, layout.scaleBar, scaleFont);
+    if (!credit.isEmpty()) {
+        // The map's area moved so that its bottom-right corner is the box's: the text is cut to
+        // the same width as when the box was measured.
+        QRect shifted(QPoint(0, 0), size);
+        shifted.moveBottomRight(layout.attribution.toAlignedRect().bottomRight());
+        tiles::TileLayer::PaintAttribution(painter, shifted, credit);
+    }
+    // Last, so that no box hides a label even where labels leave no room for it.
+    for (const SceneLabel& label : labels)
+        PaintHaloLabel(painter, label, labelFont);
     painter.restore();
+    return layout;
 }
 
-void MapPainter::PaintGraticule(QPainter& painter, const hostmap::MapView& view, const QSize& size, QPointF offset)
+void MapPainter::PaintGraticule(QPainter& painter, const hostmap::MapView& view, const QSize& size, QPointF offset,
+                                bool overTiles, const std::vector<QRectF>& keepClear)
 {
+    const QPen line(overTiles ? kGraticuleOverTiles : kGraticule, 1);
     QFont font = painter.font();
     font.setPointSizeF(8);
     painter.setFont(font);
@@ -184,10 +293,10 @@ void MapPainter::PaintGraticule(QPainter& painter, const hostmap::MapView& view,
         const double x = view.ToPixelX(lon) + offset.x();
         if (!std::isfinite(x))
             continue; // a view without width
-        painter.setPen(QPen(kGraticule, 1));
+        painter.setPen(line);
         painter.drawLine(QPointF(x, 0), QPointF(x, size.height()));
-        PaintLabel(painter, QPointF(x + 3, metrics.ascent() + 2), GraticuleLabel(lon, true, LabelDecimals(lonStep)),
-                   kGraticuleText);
+        PaintGraticuleLabel(painter, QPointF(x + 3, metrics.ascent() + 2), GraticuleLabel(lon, true, LabelDecimals(lonStep)),
+                            keepClear);
     }
 
     const double latStep = GridStep(std::fabs(view.Ky()));
@@ -201,11 +310,11 @@ void MapPainter::PaintGraticule(QPainter& painter, const hostmap::MapView& view,
         const double y = view.ToPixelY(lat) + offset.y();
         if (!std::isfinite(y))
             continue; // a view without height
-        painter.setPen(QPen(kGraticule, 1));
+        painter.setPen(line);
         painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
         if (y < metrics.height() * 2 + 4)
             continue; // the longitude labels' row
-        PaintLabel(painter, QPointF(3, y - 3), GraticuleLabel(lat, false, LabelDecimals(latStep)), kGraticuleText);
+        PaintGraticuleLabel(painter, QPointF(3, y - 3), GraticuleLabel(lat, false, LabelDecimals(latStep)), keepClear);
     }
 }
 
@@ -272,73 +381,6 @@ void MapPainter::PaintDrawing(QPainter& painter, const hostmap::MapView& view, c
         path.closeSubpath();
     painter.setBrush(pie ? fill : QBrush(Qt::NoBrush));
     painter.drawPath(path);
-}
-
-void MapPainter::PaintStations(QPainter& painter, const hostmap::MapScene& scene, QPointF offset)
-{
-    const hostmap::MapView& view = scene.Map().View();
-    QFont font = painter.font();
-    font.setPointSizeF(9);
-    font.setBold(true);
-    painter.setFont(font);
-    scene.ForEachStation([&](const hostmap::ScenePoint& station) {
-        const QPointF at(view.ToPixelX(station.longitude) + offset.x(), view.ToPixelY(station.latitude) + offset.y());
-        if (!Paintable(at))
-            return;
-        painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(kStation);
-        painter.drawEllipse(at, 4.5, 4.5);
-        PaintLabel(painter, at + QPointF(8, 4), QString::fromUtf8(station.label.data(), static_cast<qsizetype>(station.label.size())),
-                   kStation);
-    });
-}
-
-void MapPainter::PaintObjects(QPainter& painter, const hostmap::MapScene& scene, QPointF offset)
-{
-    const hostmap::MapView& view = scene.Map().View();
-    QFont font = painter.font();
-    font.setPointSizeF(9);
-    font.setBold(true);
-    painter.setFont(font);
-    scene.ForEachObject([&](const hostmap::ScenePoint& object) {
-        const QPointF at(view.ToPixelX(object.longitude) + offset.x(), view.ToPixelY(object.latitude) + offset.y());
-        if (!Paintable(at))
-            return;
-        QPolygonF diamond;
-        diamond << at + QPointF(0, -6) << at + QPointF(6, 0) << at + QPointF(0, 6) << at + QPointF(-6, 0);
-        painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(kObject);
-        painter.drawPolygon(diamond);
-        PaintLabel(painter, at + QPointF(9, -6), QString::fromUtf8(object.label.data(), static_cast<qsizetype>(object.label.size())),
-                   kObject);
-    });
-}
-
-void MapPainter::PaintScaleBar(QPainter& painter, const hostmap::MapView& view, const QSize& size)
-{
-    const double metresPerPixel =
-        std::fabs(view.Kx() * kMetresPerMinute * std::cos(view.CentreLat() / 60 * std::numbers::pi / 180));
-    if (!(metresPerPixel > 0) || !std::isfinite(metresPerPixel))
-        return;
-    double length = std::pow(10.0, std::floor(std::log10(120 * metresPerPixel)));
-    for (double factor : {5.0, 2.0, 1.0})
-        if (factor * length / metresPerPixel <= 120) {
-            length *= factor;
-            break;
-        }
-    const double pixels = length / metresPerPixel;
-    const QPointF left(12, size.height() - 14);
-    painter.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(left, left + QPointF(pixels, 0));
-    painter.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
-    painter.drawLine(left + QPointF(pixels, -4), left + QPointF(pixels, 4));
-    const QString text =
-        length >= 1000 ? QStringLiteral("%1 km").arg(length / 1000) : QStringLiteral("%1 m").arg(length);
-    QFont font = painter.font();
-    font.setPointSizeF(8);
-    font.setBold(false);
-    painter.setFont(font);
-    PaintLabel(painter, left + QPointF(pixels + 6, 4), text, QColor(40, 40, 40));
 }
 
 } // namespace tarvio::mapwindow

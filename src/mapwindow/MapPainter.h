@@ -1,8 +1,13 @@
 #pragma once
 
+#include "tiles/math/LinearView.h"
+
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
+
+#include <vector>
 
 class QPainter;
 
@@ -12,16 +17,34 @@ struct Drawing;
 struct MapView;
 } // namespace tarvio::hostmap
 
+namespace tarvio::tiles {
+class TileLayer;
+} // namespace tarvio::tiles
+
 namespace tarvio::mapwindow {
 
-/// Paints a host's map: background, latitude/longitude graticule with labels, the placed
-/// objects with their names, the drawings, the stations as dots with their call-signs and a
-/// scale bar.
+/// Where a painting of the map put its texts and boxes, pixels in the painter's coordinates.
+struct MapLayout {
+    std::vector<QRectF> labels; ///< the stations' and objects' labels, halo included
+    QRectF scaleBar;            ///< the scale bar with its text; empty when there is none
+    QRectF attribution;         ///< the map's credit; empty when there is none
+};
+
+/// Paints a host's map: background, the map tiles when there are any, the latitude/longitude
+/// graticule with labels, the placed objects, the drawings, the stations as dots, then the
+/// stations' and objects' names over all of it with a light halo, a scale bar and the map's
+/// credit. The scale bar and the credit go to corners where they cover no label (the credit
+/// to the bottom right unless a label is there).
 class MapPainter {
 public:
     /// Paints scene through its view onto painter, over an area of size (pixels); offset
-    /// (pixels) shifts the content while the map is being dragged.
-    static void Paint(QPainter& painter, const hostmap::MapScene& scene, const QSize& size, QPointF offset = {});
+    /// (pixels) shifts the content while the map is being dragged. tiles: the map under it all,
+    /// already shown the scene's view (TileView), or null for the graticule alone.
+    static MapLayout Paint(QPainter& painter, const hostmap::MapScene& scene, const QSize& size, QPointF offset = {},
+                           const tiles::TileLayer* tiles = nullptr);
+
+    /// The host's view as the tile layer takes it.
+    static tiles::LinearView TileView(const hostmap::MapView& view);
 
     /// A position as text for the status bar, e.g. 48°09.150' N  011°35.520' E (minutes of arc in).
     static QString PositionText(double latMinutes, double lonMinutes);
@@ -29,12 +52,10 @@ public:
     static QString GraticuleLabel(double minutes, bool isLongitude, int decimals);
 
 private:
-    static void PaintGraticule(QPainter& painter, const hostmap::MapView& view, const QSize& size, QPointF offset);
+    static void PaintGraticule(QPainter& painter, const hostmap::MapView& view, const QSize& size, QPointF offset,
+                               bool overTiles, const std::vector<QRectF>& keepClear);
     static void PaintDrawing(QPainter& painter, const hostmap::MapView& view, const hostmap::Drawing& drawing,
                              QPointF offset, const QSize& size);
-    static void PaintStations(QPainter& painter, const hostmap::MapScene& scene, QPointF offset);
-    static void PaintObjects(QPainter& painter, const hostmap::MapScene& scene, QPointF offset);
-    static void PaintScaleBar(QPainter& painter, const hostmap::MapView& view, const QSize& size);
 };
 
 } // namespace tarvio::mapwindow

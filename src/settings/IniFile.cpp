@@ -76,12 +76,21 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
 bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value)
 {
+    return WriteIniValues(path, section, {{key, value}});
+}
+
+bool WriteIniValues(const std::string& path, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values)
+{
     const FileText file = ReadFileText(path);
     if (!file.readable)
         return false;
-    if (const auto updated = ChangedBytes(file, section, key, value))
-        return AtomicFile::Replace(path, *updated);
-    return AtomicFile::MayReplace(path); // the file already reads so: nothing to rewrite
+    std::string bytes = file.text.Bytes();
+    for (const auto& [key, value] : values)
+        bytes = ProfileText(std::move(bytes)).WithValue(section, key, value);
+    if (file.exists && bytes == file.text.Bytes())
+        return AtomicFile::MayReplace(path); // the file already reads so: nothing to rewrite
+    return AtomicFile::Replace(path, bytes);
 }
 
 std::string ReadIniSetting(const std::string& path, const std::string& section, const std::string& key,

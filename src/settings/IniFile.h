@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvio::settings {
 
@@ -14,6 +16,11 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
 /// section and the file as needed and keeping every other line. False when nothing could be written.
 bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value);
+
+/// Writes each key=value of values into section as WriteIniValue does, all in one replacement of
+/// the file: a reader sees either none or all of them. False when nothing could be written.
+bool WriteIniValues(const std::string& path, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values);
 
 /// ReadIniValue, and when the value equals defaultValue exactly, writes it back (so that a
 /// missing key is created with its default). The write's result is ignored.

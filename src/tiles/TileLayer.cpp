@@ -154,26 +154,50 @@ QRegion TileLayer::Paint(QPainter& painter, QPointF offset) const
     return covered & viewArea.toAlignedRect();
 }
 
+namespace {
+
+/// The attribution's font, its text as shown in area (cut short with "…" when too long) and its box.
+struct AttributionLayout {
+    QFont font;
+    QString shown;
+    QRect box;
+};
+
+AttributionLayout LayOutAttribution(const QFont& base, const QRect& area, const QString& text)
+{
+    AttributionLayout layout{base, QString(), QRect()};
+    if (text.isEmpty())
+        return layout;
+    layout.font.setPointSizeF(7.5);
+    layout.font.setBold(false);
+    const QFontMetrics metrics(layout.font);
+    layout.shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, area.width() - 8));
+    layout.box = metrics.boundingRect(layout.shown).adjusted(-3, -1, 3, 1);
+    layout.box.moveBottomRight(area.bottomRight());
+    return layout;
+}
+
+} // namespace
+
+QRect TileLayer::AttributionBox(const QFont& font, const QRect& area, const QString& text)
+{
+    return LayOutAttribution(font, area, text).box;
+}
+
 QRect TileLayer::PaintAttribution(QPainter& painter, const QRect& area, const QString& text)
 {
-    if (text.isEmpty())
+    const AttributionLayout layout = LayOutAttribution(painter.font(), area, text);
+    if (layout.box.isNull())
         return {};
     painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(7.5);
-    font.setBold(false);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, area.width() - 8));
-    QRect box = metrics.boundingRect(shown).adjusted(-3, -1, 3, 1);
-    box.moveBottomRight(area.bottomRight());
+    painter.setFont(layout.font);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 200));
-    painter.drawRect(box);
+    painter.drawRect(layout.box);
     painter.setPen(QColor(40, 40, 40));
-    painter.drawText(box, Qt::AlignCenter, shown);
+    painter.drawText(layout.box, Qt::AlignCenter, layout.shown);
     painter.restore();
-    return box;
+    return layout.box;
 }
 
 } // namespace tarvio::tiles

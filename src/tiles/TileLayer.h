@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+class QFont;
 class QPainter;
 
 namespace tarvio::tiles {
@@ -54,6 +55,9 @@ public:
     /// Paints text small in the bottom-right corner of area on a light box; the box (empty for
     /// no text), so that other labels can keep clear of it.
     static QRect PaintAttribution(QPainter& painter, const QRect& area, const QString& text);
+    /// The box that PaintAttribution paints for text in area with a painter whose font is font:
+    /// to find a place for it before painting (empty for no text).
+    static QRect AttributionBox(const QFont& font, const QRect& area, const QString& text);
 
     /// Whether there is a source (a map) at all.
     bool HasSource() const { return source_ != nullptr; }

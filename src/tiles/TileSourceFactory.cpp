@@ -56,6 +56,20 @@ TileSourceChoice ChooseTileSource(const QString& setting)
     return {TileSourceKind::Folder, text, QString()};
 }
 
+QString TileAttributionFor(const TileSourceChoice& choice, const QString& attribution)
+{
+    if (choice.kind == TileSourceKind::None)
+        return {};
+    if (!attribution.trimmed().isEmpty())
+        return attribution.trimmed();
+    if (choice.kind != TileSourceKind::Url)
+        return {};
+    const QString host = QUrl(ExpandTileTemplate(choice.location, TileId{})).host().toLower();
+    if (host == QLatin1String("openstreetmap.org") || host.endsWith(QLatin1String(".openstreetmap.org")))
+        return QStringLiteral("© OpenStreetMap contributors");
+    return QStringLiteral("Tiles: %1").arg(host);
+}
+
 MadeTileSource MakeTileSource(const TileSettings& settings)
 {
     const TileSourceChoice choice = ChooseTileSource(settings.source);

@@ -35,6 +35,12 @@ struct TileSourceChoice {
 /// message that says why: other schemes (file://, ftp:), templates without {z}, {x} and {y}.
 TileSourceChoice ChooseTileSource(const QString& setting);
 
+/// The credit the map shows for the source choice names: attribution when it is not blank; for
+/// a tile server without one, "© OpenStreetMap contributors" for OpenStreetMap's own servers
+/// (*.openstreetmap.org, whose policy asks for it) and "Tiles: <host>" for any other; nothing
+/// for a folder or a file without one, and nothing at all without a source (no map).
+QString TileAttributionFor(const TileSourceChoice& choice, const QString& attribution);
+
 /// A source made from settings, or none.
 struct MadeTileSource {
     std::unique_ptr<TileSource> source; ///< null for no map (then no server is ever contacted)

@@ -93,6 +93,13 @@ TEST_F(EndToEndTest, HostClosingWritesTheSettingsAndEmptiesTheStationList)
     EXPECT_THAT(transcript, HasSubstr(R"("op":"SetDrawWidth","width":3)"));
     EXPECT_THAT(transcript, HasSubstr(R"("call":"DL1ABC")"));
     EXPECT_THAT(transcript, HasSubstr("UIView32IsClosing"));
+    // The map window keeps the view it showed last (the scenario's), and its keys are all there.
+    const std::pair<const char*, const char*> hostKeys[] = {
+        {"MapWidth", "400"},  {"MapHeight", "300"},  {"MapWestLon", "694.5"}, {"MapSouthLat", "2888.7"},
+        {"MapLonSpan", "1.8"}, {"MapLatSpan", "0.9"}, {"TileSource", ""},      {"TileCacheMB", "200"},
+        {"TileAttribution", ""}};
+    for (const auto& [key, value] : hostKeys)
+        EXPECT_EQ(folder.Host(key), value) << key;
 }
 
 TEST_F(EndToEndTest, AStationListThatCannotBeEmptiedDoesNotStopTheShutdown)

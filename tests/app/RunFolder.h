@@ -74,6 +74,7 @@ public:
     std::string Lst() const { return File("tarvio.LST"); }
     void WriteScenario(const std::string& json) const { std::ofstream(File("scenario.json")) << json; }
     std::string Setup(const char* key) const { return settings::ReadIniValue(Ini(), "SETUP", key, "<missing>"); }
+    std::string Host(const char* key) const { return settings::ReadIniValue(Ini(), "HOST", key, "<missing>"); }
     void SetSetup(const char* key, const char* value) const { settings::WriteIniValue(Ini(), "SETUP", key, value); }
 
     /// The keys of section SETUP in the order of the file.

@@ -1,9 +1,16 @@
-// What the map shows: colour references, widths, circle radius in longitude minutes, fill styles.
+// What the map shows: colour references, widths, circle radius in longitude minutes, fill
+// styles; labels over the lines; the scale bar and the credit clear of labels; drawings on the
+// right pixels of map tiles.
 #include "mapwindow/MapPainter.h"
 #include "support/MemoryScene.h"
+#include "support/TempFolder.h"
+#include "tiles/TileLayer.h"
+#include "tiles/TileSourceFactory.h"
+#include "tiles/TileTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -18,11 +25,14 @@ protected:
     hostmap::MapModel& map = scene.map;
     PaintedMap() { map.SetView({600, 400, 300, 3100, 60, 36}); } // kx = 0.1, ky = 0.09
 
-    QImage Paint()
+    QImage Paint(const tiles::TileLayer* tiles = nullptr, mapwindow::MapLayout* layout = nullptr)
     {
-        QImage image(600, 400, QImage::Format_RGB32);
+        const hostmap::MapView& view = map.View();
+        QImage image(view.pixelWidth, view.pixelHeight, QImage::Format_RGB32);
         QPainter painter(&image);
-        MapPainter::Paint(painter, scene, image.size());
+        const mapwindow::MapLayout laid = MapPainter::Paint(painter, scene, image.size(), {}, tiles);
+        if (layout != nullptr)
+            *layout = laid;
         return image;
     }
     static bool IsColour(QRgb pixel, int red, int green, int blue)
@@ -162,6 +172,205 @@ TEST(MapPainterTexts, PositionsAndGraticuleLabels)
     EXPECT_EQ(MapPainter::GraticuleLabel(-59.999, true, 2), QStringLiteral("1°00.00'W")) << "rounding carries";
     EXPECT_EQ(MapPainter::GraticuleLabel(6e12, true, 0), QStringLiteral("100000000000°E")) << "beyond an int";
     EXPECT_EQ(MapPainter::PositionText(-1.2e11, 6e12), QStringLiteral("2000000000°00.000' S   100000000000°00.000' E"));
+}
+
+
+/// Pixels of image inside box whose colour is near colour.
+int PixelsOf(const QImage& image, const QRectF& box, const QColor& colour, int tolerance = 40)
+{
+    int count = 0;
+    const QRect area = box.toAlignedRect() & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) < tolerance && std::abs(pixel.green() - colour.green()) < tolerance &&
+                             std::abs(pixel.blue() - colour.blue()) < tolerance
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+/// A source of the tiles in folder/{z}/{x}/{y}.png.
+std::unique_ptr<tiles::TileSource> FolderSource(const TempFolder& folder)
+{
+    tiles::TileSettings settings;
+    settings.source = QString::fromStdString(folder.File("{z}/{x}/{y}.png"));
+    return tiles::MakeTileSource(settings).source;
+}
+
+const QColor kStationText(25, 60, 150);
+const QColor kObjectText(170, 30, 30);
+
+TEST_F(PaintedMap, LabelsAreDrawnOverTheLines)
+{
+    scene.stations.push_back({"NOCALL1", 3118, 330}); // at (300, 200): its label from x = 308
+    scene.objects.push_back({"RDFFIX0", 3109, 330});  // at (300, 300): its label from x = 313
+    map.SetDrawWidth(4);
+    for (double x : {320.0, 335.0, 350.0}) // across both labels' letters
+        map.AddLine(static_cast<float>(300 + x * 0.1), 3125, static_cast<float>(300 + x * 0.1), 3100, 0, 0);
+    mapwindow::MapLayout layout;
+    const QImage image = Paint(nullptr, &layout);
+    ASSERT_EQ(layout.labels.size(), 2u);
+    const QRectF objectLabel = layout.labels[0];
+    const QRectF stationLabel = layout.labels[1];
+    for (double x : {320.0, 335.0, 350.0}) {
+        const QRectF underLine(x - 2, 0, 4, 400);
+        EXPECT_GT(PixelsOf(image, underLine & stationLabel, kStationText), 0) << "the call-sign over the line at " << x;
+        EXPECT_GT(PixelsOf(image, underLine & objectLabel, kObjectText), 0) << "the object's name over the line at " << x;
+    }
+}
+
+TEST_F(PaintedMap, ALabelAtTheRightEdgeGoesLeftOfItsMark)
+{
+    scene.stations.push_back({"NOCALL1", 3118, 357});   // at (570, 200): no room on the right
+    scene.stations.push_back({"NOCALL2", 3109, 330});   // at (300, 300)
+    mapwindow::MapLayout layout;
+    const QImage image = Paint(nullptr, &layout);
+    ASSERT_EQ(layout.labels.size(), 2u);
+    EXPECT_LE(layout.labels[0].right(), 570 - 4) << "left of the dot, whole";
+    EXPECT_GT(PixelsOf(image, layout.labels[0], kStationText), 30);
+    EXPECT_GE(layout.labels[1].left(), 300) << "right of the dot where there is room";
+}
+
+TEST_F(PaintedMap, TheFixLabelStaysReadableUnderThickLines)
+{
+    // The fix as the plot leaves it at line thickness 3: its object, a hatched marker of 8 pixels'
+    // radius and three bearing lines crossing there, one of them along the label.
+    scene.objects.push_back({"RDFFIX0", 3118, 330}); // at (300, 200)
+    mapwindow::MapLayout clean;
+    const QImage without = Paint(nullptr, &clean);
+    map.SetDrawWidth(3);
+    map.AddLine(330, 3130, 330, 3106, 0, 0);           // north-south through the fix
+    map.AddLine(320, 3118.09f, 345, 3118.09f, 255, 0);  // along the label (y = 199), red
+    map.AddLine(315, 3106, 345, 3130, 65280, 0);       // diagonal, green
+    map.SetFillStyle(2);
+    map.SetFillColour(16776960);
+    map.AddCircle(330, 3118, 0.8f, 0, 0, 6.283186f, 1);
+    const QImage with = Paint();
+    ASSERT_EQ(clean.labels.size(), 1u);
+    const QRectF label = clean.labels[0];
+    const int letters = PixelsOf(without, label, kObjectText);
+    ASSERT_GT(letters, 30);
+    EXPECT_GE(PixelsOf(with, label, kObjectText), letters * 95 / 100) << "the letters stay whole";
+    EXPECT_FALSE(label.intersects(QRectF(290, 190, 20, 20))) << "the name starts clear of the fix marker";
+}
+
+TEST_F(PaintedMap, TheScaleBarAndTheCreditKeepClearOfLabels)
+{
+    TempFolder folder;
+    // A source without tiles: nothing but the credit shows of it.
+    tiles::TileLayer credit(FolderSource(folder), QStringLiteral("© A map credit of some length"));
+    struct Row {
+        std::vector<std::pair<double, double>> places; ///< stations (x, y), pixels
+        const char* guards;
+    };
+    const Row rows[] = {
+        {{}, "no labels: the usual corners"},
+        {{{14, 385}}, "a label where the scale bar goes"},
+        {{{470, 388}}, "a label where the credit goes"},
+        {{{14, 385}, {470, 388}, {14, 14}}, "labels in three corners"},
+        {{{14, 385}, {470, 388}, {14, 30}, {470, 20}}, "labels near every corner"},
+    };
+    for (const Row& row : rows) {
+        scene.stations.clear();
+        for (const auto& [x, y] : row.places)
+            scene.stations.push_back({"NOCALL-10", map.View().ToLat(y), map.View().ToLon(x)});
+        mapwindow::MapLayout layout;
+        const QImage image = Paint(&credit, &layout);
+        ASSERT_FALSE(layout.scaleBar.isEmpty()) << row.guards;
+        ASSERT_FALSE(layout.attribution.isEmpty()) << row.guards;
+        EXPECT_FALSE(layout.scaleBar.intersects(layout.attribution)) << row.guards;
+        for (const QRectF& label : layout.labels) {
+            EXPECT_FALSE(label.intersects(layout.scaleBar)) << row.guards;
+            EXPECT_FALSE(label.intersects(layout.attribution)) << row.guards;
+            EXPECT_GT(PixelsOf(image, label, kStationText), 20) << row.guards << ": the label shows";
+        }
+        EXPECT_TRUE(QRectF(image.rect()).contains(layout.attribution)) << row.guards;
+    }
+}
+
+/// A scene over map tiles made by the test: marked tiles (tiles/TileTestSupport.h) in a folder,
+/// every tile of the view but one.
+class TiledMap : public PaintedMap {
+protected:
+    TempFolder folder;
+    std::unique_ptr<tiles::TileLayer> layer;
+    tiles::TileId missing;
+
+    /// Shows the view centred on (lat, lon) (degrees) at zoom's scale, snapped as the map window
+    /// snaps it; writes the view's tiles but the missing one and waits until they are in memory.
+    void ShowAt(double lat, double lon, int zoom, tiles::TileId leftOut)
+    {
+        const tiles::LinearView linear = ViewAt(lat, lon, zoom, 600, 400);
+        map.SetView({600, 400, static_cast<float>(linear.westLon), static_cast<float>(linear.southLat),
+                     static_cast<float>(linear.lonSpan), static_cast<float>(linear.latSpan)});
+        const tiles::LinearView shown = MapPainter::TileView(map.View());
+        missing = leftOut;
+        std::map<tiles::TileId, QByteArray> made;
+        for (const tiles::TileId& tile : TilesOf(shown, zoom))
+            if (!(tile == missing))
+                made[tile] = Png(MarkedTile(tile));
+        WriteFolder(QString::fromStdString(folder.Path().string()), made);
+        layer = std::make_unique<tiles::TileLayer>(FolderSource(folder), QString());
+        layer->SetView(shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer->Waiting() == 0; }, 10000));
+        ASSERT_EQ(layer->Cached(), made.size());
+    }
+    /// Screen place (pixels) of a position (minutes of arc).
+    QPointF At(double lat, double lon) const { return {map.View().ToPixelX(lon), map.View().ToPixelY(lat)}; }
+};
+
+bool IsMarker(QRgb pixel) { return qRed(pixel) > 220 && qGreen(pixel) < 40 && qBlue(pixel) > 220; }
+
+TEST_F(TiledMap, DrawingsLandOnTheTilePixelsOfTheirPlaces)
+{
+    struct Row {
+        double lat, lon; ///< degrees
+        int zoom;
+        const char* guards;
+    };
+    const Row rows[] = {
+        {48.15, 11.58, 15, "a hunt around Munich"},
+        {60.17, 24.94, 17, "far north, where Mercator stretches most"},
+        {-33.87, 151.21, 12, "south and east, a wide view"},
+    };
+    for (const Row& row : rows) {
+        const tiles::TileId tile{row.zoom, static_cast<int>(tiles::LonToPixelX(row.lon, row.zoom) / tiles::kTileSize),
+                                 static_cast<int>(tiles::LatToPixelY(row.lat, row.zoom) / tiles::kTileSize)};
+        const tiles::TileId neighbour{tile.z, tile.x + 1, tile.y};
+        const auto [markLat, markLon] = MarkerPosition(tile);
+        ShowAt(markLat / 60, markLon / 60, row.zoom, neighbour); // the marker in the middle of the map
+        const QPointF mark = At(markLat, markLon);
+        // A black bearing line from a station south-west of the marker, at 45° through its centre.
+        const double reach = 0.25 * map.View().lonSpan;
+        const double rise = reach * std::cos(markLat / 60 * std::numbers::pi / 180);
+        map.ClearDrawings();
+        map.SetDrawWidth(3);
+        map.AddLine(static_cast<float>(markLon - reach), static_cast<float>(markLat - rise),
+                    static_cast<float>(markLon + reach), static_cast<float>(markLat + rise), 0, 0);
+        const QImage image = Paint(layer.get());
+
+        const QPoint centre(static_cast<int>(std::floor(mark.x())), static_cast<int>(std::floor(mark.y())));
+        ASSERT_TRUE(image.rect().adjusted(10, 10, -10, -10).contains(centre)) << row.guards;
+        EXPECT_LT(qGray(image.pixel(centre)), 60) << row.guards << ": the line passes the marker's centre";
+        for (const QPoint beside : {QPoint(3, 3), QPoint(-3, -3)}) // either side of the line, inside the 9 x 9 marker
+            EXPECT_TRUE(IsMarker(image.pixel(centre + beside))) << row.guards << ": the marker on both sides";
+        EXPECT_FALSE(IsMarker(image.pixel(centre + QPoint(7, 0)))) << row.guards << ": the marker ends where it should";
+
+        // The tile left out (east of the marked one: its west edge less than 152 pixels east of
+        // the marker) shows the map's own ground and graticule instead.
+        int ground = 0;
+        for (const QPoint inTile : {QPoint(4, 130), QPoint(30, 200), QPoint(20, 40)}) {
+            const QPointF at = At(tiles::PixelYToLat(neighbour.y * 256.0 + inTile.y(), tile.z) * 60,
+                                  tiles::PixelXToLon(neighbour.x * 256.0 + inTile.x(), tile.z) * 60);
+            ASSERT_TRUE(image.rect().contains(at.toPoint())) << row.guards;
+            const QColor pixel = image.pixelColor(at.toPoint());
+            EXPECT_NE(pixel, TileColour(neighbour).toRgb()) << row.guards;
+            ground += pixel == QColor(244, 241, 232) ? 1 : 0;
+        }
+        EXPECT_GT(ground, 0) << row.guards << ": the background where the tile is missing";
+    }
 }
 
 } // namespace

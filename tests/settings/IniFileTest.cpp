@@ -138,6 +138,19 @@ TEST_F(IniFileTest, WriteReplacesTheFileInOneStepKeepingItsPermissions)
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
 }
 
+TEST_F(IniFileTest, SeveralValuesGoInOneReplacement)
+{
+    const std::string path = folder.Write("a.ini", "[S]\r\nK=1\r\n; a note\r\n[T]\r\nK=9\r\n");
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(WriteIniValues(path, "S", {{"K", "2"}, {"L", "3"}, {"k", "4"}}));
+    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "[S]\r\nK=1\r\n; a note\r\n[T]\r\nK=9\r\n") << "the old file stays whole for its readers";
+    EXPECT_EQ(test::TempFolder::Read(path), "[S]\r\nK=4\r\nL=3\r\n; a note\r\n[T]\r\nK=9\r\n")
+        << "in order, the last value of a key wins, other sections untouched";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
+    EXPECT_FALSE(WriteIniValues(folder.Path().string(), "S", {{"K", "1"}})) << "a folder is no settings file";
+}
+
 TEST_F(IniFileTest, WriteThroughALinkReplacesTheLinkedFile)
 {
     const std::string target = folder.Write("real.ini", "[S]\nK=1\n");

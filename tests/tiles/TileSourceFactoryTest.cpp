@@ -89,5 +89,30 @@ TEST(MadeTileSource, ARefusedSettingMakesNoSourceAndSaysWhy)
     EXPECT_THAT(made.error.toStdString(), HasSubstr("not supported"));
 }
 
+TEST(TileAttribution, TheSettingWinsAndATileServerWithoutOneGetsADefault)
+{
+    struct Row {
+        const char* setting;
+        const char* attribution;
+        const char* shown;
+        const char* guards;
+    };
+    const Row rows[] = {
+        {"https://tile.openstreetmap.org/{z}/{x}/{y}.png", "", "© OpenStreetMap contributors", "OpenStreetMap's policy"},
+        {"https://{s}.TILE.openstreetmap.org/{z}/{x}/{y}.png", " ", "© OpenStreetMap contributors",
+         "any of its servers, blanks are no text"},
+        {"https://tiles.example.org/{z}/{x}/{y}.png", "", "Tiles: tiles.example.org", "another server is named"},
+        {"https://notopenstreetmap.org/{z}/{x}/{y}.png", "", "Tiles: notopenstreetmap.org", "only OpenStreetMap's own"},
+        {"https://tiles.example.org/{z}/{x}/{y}.png", " © Example ", "© Example", "the setting, trimmed"},
+        {"/maps/hunt.mbtiles", "", "", "a file of one's own needs none"},
+        {"/maps/hunt.mbtiles", "© Survey office", "© Survey office", "unless one is set"},
+        {"", "© Unused", "", "no map, no credit"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TileAttributionFor(ChooseTileSource(QString::fromUtf8(row.setting)), QString::fromUtf8(row.attribution)),
+                  QString::fromUtf8(row.shown))
+            << row.guards;
+}
+
 } // namespace
 } // namespace tarvio::test

@@ -111,5 +111,34 @@ TEST(WebMercator, ScalesOutsideTheLevelsClampAndNonsenseGivesTheCoarsestLevel)
         EXPECT_EQ(ZoomForScale(nonsense), kMinZoom) << nonsense;
 }
 
+TEST(WebMercator, WheelStepsMoveBetweenLevels)
+{
+    struct Row {
+        double lonMinutesPerPixel;
+        int steps;
+        int zoom;
+        const char* guards;
+    };
+    const double at12 = MinutesPerTilePixel(12);
+    const Row rows[] = {
+        {at12, 1, 13, "one step in from a level"},
+        {at12, -1, 11, "one step out from a level"},
+        {at12, 3, 15, "several steps at once"},
+        {at12 * (1 + 1e-5), 1, 13, "a view a rounding off its level counts as on it"},
+        {at12 / 1.3, 1, 13, "between 12 and 13, one step in gives 13"},
+        {at12 / 1.3, -1, 12, "between 12 and 13, one step out gives 12"},
+        {at12 * 1.3, 1, 12, "between 11 and 12 (nearer 12), in gives 12"},
+        {at12 * 1.3, -1, 11, "between 11 and 12, out gives 11"},
+        {MinutesPerTilePixel(kMaxZoom), 1, kMaxZoom, "no level beyond the finest"},
+        {MinutesPerTilePixel(kMinZoom), -1, kMinZoom, "nor beyond the coarsest"},
+        {1000, 1, kMinZoom, "a view of more than the world steps in to the coarsest level"},
+        {1e-6, -1, kMaxZoom, "a view finer than the finest steps out to the finest"},
+        {0, 1, kMinZoom, "no scale"},
+        {std::numeric_limits<double>::quiet_NaN(), 1, kMinZoom, "no scale"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ZoomAfterSteps(row.lonMinutesPerPixel, row.steps), row.zoom) << row.guards;
+}
+
 } // namespace
 } // namespace tarvio::test

@@ -1,5 +1,7 @@
 #include "MakeHost.h"
 
+#include "MapWindowSetup.h"
+
 #include "host/HostFactory.h"
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedHostFactory.h"
@@ -46,20 +48,20 @@ std::string Version()
 
 /// The embedded host of the scenario at scenarioPath (empty: the built-in demo).
 std::unique_ptr<host::HostFactory> EmbeddedHost(const std::string& scenarioPath, const std::string& programFolder,
-                                                MapWindowMaker makeMapWindow)
+                                                hostmap::MapDisplayMaker makeDisplay)
 {
     embedded::Scenario scenario =
         scenarioPath.empty() ? embedded::ParseScenario(embedded::DemoScenarioJson(), embedded::kDemoScenarioSource)
                              : embedded::ReadScenarioFile(Resolve(programFolder, scenarioPath));
-    return std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeMapWindow));
+    return std::make_unique<embedded::EmbeddedHostFactory>(std::move(scenario), std::move(makeDisplay));
 }
 
 /// The live host of settings, on the program's timers and the computer's clock.
-std::unique_ptr<host::HostFactory> LiveHost(const live::LiveSettings& settings, MapWindowMaker makeMapWindow)
+std::unique_ptr<host::HostFactory> LiveHost(const live::LiveSettings& settings, hostmap::MapDisplayMaker makeDisplay)
 {
     live::LiveHost::Services services{std::make_shared<timing::QtScheduler>(), std::make_shared<aprs::SystemClock>()};
     return std::make_unique<live::LiveHostFactory>(settings, std::move(services), live::MakeLinks,
-                                                   std::move(makeMapWindow));
+                                                   std::move(makeDisplay));
 }
 
 } // namespace
@@ -78,14 +80,25 @@ std::unique_ptr<host::HostFactory> MakeHost(const std::string& iniPath, const st
     if (kind != "embedded" && kind != "kiss" && kind != "aprs-is")
         throw host::HostError("Section HOST of the settings file, key Link = \"" + link +
                               "\": not a host (embedded, kiss or aprs-is)");
+
+    // The map window's keys: the map under the drawings and the view remembered from the last
+    // run. The embedded host's scenario sets its view, so the remembered one does not apply to it.
+    hostmap::MapWindowSettings mapSettings = ReadMapWindowSettings(iniPath);
+    if (kind == "embedded")
+        mapSettings.startView.reset();
+    hostmap::MapDisplayMaker makeDisplay = [makeMapWindow = std::move(makeMapWindow),
+                                            mapSettings](hostmap::MapScene& scene) {
+        return makeMapWindow(scene, mapSettings);
+    };
+
     // Nothing is contacted before the first connection: a transcript that cannot be written
     // below still starts nothing.
     std::unique_ptr<host::HostFactory> host =
         kind == "embedded"
-            ? EmbeddedHost(scenarioPath, programFolder, std::move(makeMapWindow))
+            ? EmbeddedHost(scenarioPath, programFolder, std::move(makeDisplay))
             : LiveHost(live::ParseLiveSettings(kind == "kiss" ? live::LinkKind::Kiss : live::LinkKind::AprsIs,
                                                [&](const char* key) { return liveKeys.at(key); }, Version()),
-                       std::move(makeMapWindow));
+                       std::move(makeDisplay));
     if (!transcriptPath.empty())
         host = transcript::RecordingHost(std::move(host), std::make_shared<transcript::Transcript>(
                                                               Resolve(programFolder, transcriptPath)));

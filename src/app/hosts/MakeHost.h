@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostmap/MapWindowSettings.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +17,10 @@ class MapScene;
 
 namespace tarvio {
 
-/// Makes and shows the map window of a host's scene; the scene outlives the window.
-using MapWindowMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostmap::MapScene& scene)>;
+/// Makes and shows the map window of a host's scene, set up by settings (the map, the view to
+/// start from and to remember); the scene outlives the window.
+using MapWindowMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostmap::MapScene& scene,
+                                                                          const hostmap::MapWindowSettings& settings)>;
 
 /// The host the program connects to, as section HOST of the settings file at iniPath sets it
 /// up; missing keys are created with their defaults:
@@ -26,6 +30,9 @@ using MapWindowMaker = std::function<std::unique_ptr<hostmap::MapDisplay>(hostma
 ///   programFolder); empty means the built-in demo.
 /// - Transcript: a JSON Lines file of every host operation and event (relative to
 ///   programFolder); empty means none.
+/// - The map window's keys (see ReadMapWindowSettings): the map under the drawings and the
+///   view remembered from the last run. The embedded host's scenario sets the view, so the
+///   remembered one does not apply to it; a host without a view of its own starts from it.
 ///
 /// The first CreateApplication of the host opens its map window (makeMapWindow) and starts
 /// it: the scenario's events once the event loop runs again, or the live host's links. Closing

@@ -60,4 +60,17 @@ int ZoomForScale(double lonMinutesPerPixel)
 
 double LonSpanForZoom(int zoom, int pixelWidth) { return MinutesPerTilePixel(zoom) * pixelWidth; }
 
+int ZoomAfterSteps(double lonMinutesPerPixel, int steps)
+{
+    if (!(lonMinutesPerPixel > 0) || !std::isfinite(lonMinutesPerPixel))
+        return kMinZoom;
+    constexpr double kOnLevel = 1e-3; // levels: a view this close to one is at it
+    const double exact = std::log2(kMinutesAround / (kTileSize * lonMinutesPerPixel));
+    double from = std::round(exact);
+    if (std::fabs(exact - from) > kOnLevel)
+        from = steps > 0 ? std::floor(exact) : std::ceil(exact);
+    const double target = from + steps;
+    return static_cast<int>(std::clamp(target, static_cast<double>(kMinZoom), static_cast<double>(kMaxZoom)));
+}
+
 } // namespace tarvio::tiles

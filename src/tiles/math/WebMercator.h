@@ -66,5 +66,11 @@ int ZoomForScale(double lonMinutesPerPixel);
 /// Longitude span (minutes of arc) of a view pixelWidth pixels wide in which one tile pixel at
 /// zoom is one screen pixel: the span a view snaps to so that its tiles are sharp.
 double LonSpanForZoom(int zoom, int pixelWidth);
+/// The zoom level steps levels finer (steps > 0) or coarser (steps < 0) than a view of
+/// lonMinutesPerPixel (minutes of longitude per screen pixel), clamped to kMinZoom .. kMaxZoom.
+/// A view between two levels counts from the next level in the steps' direction, so that one
+/// step always moves the way the wheel turned: from between levels 12 and 13, +1 gives 13 and
+/// -1 gives 12. kMinZoom when lonMinutesPerPixel is not a positive finite number.
+int ZoomAfterSteps(double lonMinutesPerPixel, int steps);
 
 } // namespace tarvio::tiles

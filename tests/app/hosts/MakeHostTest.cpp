@@ -2,6 +2,7 @@
 // transcript, the map window.
 #include "app/hosts/MakeHost.h"
 
+#include "app/hosts/MapWindowSetup.h"
 #include "host/Application.h"
 #include "host/HostError.h"
 #include "host/HostFactory.h"
@@ -53,10 +54,12 @@ protected:
     int displaysMade = 0;
     int changes = 0;
     std::string status; ///< the host's last status line
+    hostmap::MapWindowSettings madeWith; ///< what the last map window was made with
 
     std::unique_ptr<host::HostFactory> Factory()
     {
-        return MakeHost(ini, programFolder, [this](hostmap::MapScene&) {
+        return MakeHost(ini, programFolder, [this](hostmap::MapScene&, const hostmap::MapWindowSettings& settings) {
+            madeWith = settings;
             ++displaysMade;
             return std::make_unique<CountingDisplay>(changes, status);
         });
@@ -203,6 +206,25 @@ TEST_F(MakeHostTest, TheDisplayIsToldOfChangesUntilTheFactoryEnds)
     factory.reset();
     map->DrawLine(1, 2, 3, 4, 0, 0); // the map outlives the factory and its window
     EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(MakeHostTest, TheMapWindowGetsItsKeysButTheScenarioViewWins)
+{
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "TileSource", "/maps/hunt.mbtiles"));
+    ASSERT_TRUE(settings::WriteIniValue(ini, "HOST", "TileCacheMB", "50"));
+    ASSERT_TRUE(RememberMapView(ini, {500, 300, 100, 2000, 10, 6}));
+    auto factory = Factory();
+    auto application = factory->CreateApplication();
+    EXPECT_EQ(madeWith.tileSource, "/maps/hunt.mbtiles");
+    EXPECT_EQ(madeWith.tileCacheMegabytes, 50);
+    EXPECT_FALSE(madeWith.startView) << "the embedded host starts from its scenario's view";
+    EXPECT_EQ(application->GetMap()->PixelWidth(), 800) << "the demo's view";
+
+    // What the window keeps when it closes is there at the next start.
+    ASSERT_TRUE(madeWith.rememberView);
+    const hostmap::MapView last{640, 480, 694.6f, 2888.8f, 1.2f, 0.6f};
+    madeWith.rememberView(last);
+    EXPECT_EQ(ReadMapWindowSettings(ini).startView, last);
 }
 
 } // namespace

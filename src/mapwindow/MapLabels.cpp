@@ -1,0 +1,116 @@
+#include "MapLabels.h"
+
+#include "MapGeometry.h"
+
+#include "hostmap/MapModel.h"
+#include "hostmap/MapScene.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarvio::mapwindow {
+
+namespace {
+
+/// Left of an object's label from its place: clear of a fix marker of 8 pixels' radius drawn
+/// up to 4 pixels thick, with a little room; pixels.
+constexpr double kObjectLabelLeft = 13;
+/// Left of a station's label from its dot, pixels.
+constexpr double kStationLabelLeft = 8;
+/// Baseline of every label below its place, pixels: the text sits about level with the mark.
+constexpr double kLabelBaselineDown = 4;
+
+SceneLabel Label(const QFontMetricsF& metrics, SceneLabel::Kind kind, std::string_view text, QPointF place,
+                 double mapWidth)
+{
+    const bool station = kind == SceneLabel::Kind::Station;
+    const double radius = station ? kStationRadius : kObjectRadius;
+    SceneLabel label;
+    label.kind = kind;
+    label.place = place;
+    label.mark = QRectF(place - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    label.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    label.colour = station ? kStationColour : kObjectColour;
+    const double gap = station ? kStationLabelLeft : kObjectLabelLeft;
+    const double width = metrics.horizontalAdvance(label.text);
+    const double halo = kHaloWidth / 2 + 0.5;
+    const bool left = place.x() + gap + width + halo > mapWidth && place.x() - gap - width - halo >= 0;
+    label.baseline = place + QPointF(left ? -gap - width : gap, kLabelBaselineDown);
+    label.box = QRectF(label.baseline.x() - halo, label.baseline.y() - metrics.ascent() - halo, width + 2 * halo,
+                       metrics.ascent() + metrics.descent() + 2 * halo);
+    return label;
+}
+
+double Overlap(const QRectF& box, const std::vector<QRectF>& obstacles)
+{
+    double area = 0;
+    for (const QRectF& obstacle : obstacles) {
+        const QRectF common = box.intersected(obstacle);
+        area += common.width() * common.height();
+    }
+    return area;
+}
+
+/// The box of size in corner of area, margin pixels from its edges and shift pixels further in
+/// from its top or bottom edge.
+QRectF InCorner(const QSizeF& size, const QRectF& area, double margin, Corner corner, double shift)
+{
+    const bool left = corner == Corner::BottomLeft || corner == Corner::TopLeft;
+    const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
+    const double x = left ? area.left() + margin : area.right() - margin - size.width();
+    const double y = top ? area.top() + margin + shift : area.bottom() - margin - size.height() - shift;
+    return {QPointF(x, y), size};
+}
+
+constexpr double kShiftStep = 4; // pixels
+
+} // namespace
+
+QFont LabelFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(9);
+    font.setBold(true);
+    return font;
+}
+
+std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSizeF& size, QPointF offset,
+                                     const QFont& font)
+{
+    const hostmap::MapView& view = scene.Map().View();
+    const QFontMetricsF metrics(font);
+    std::vector<SceneLabel> labels;
+    const auto add = [&](SceneLabel::Kind kind, const hostmap::ScenePoint& point) {
+        const QPointF at(view.ToPixelX(point.longitude) + offset.x(), view.ToPixelY(point.latitude) + offset.y());
+        if (Paintable(at))
+            labels.push_back(Label(metrics, kind, point.label, at, size.width()));
+    };
+    scene.ForEachObject([&](const hostmap::ScenePoint& object) { add(SceneLabel::Kind::Object, object); });
+    scene.ForEachStation([&](const hostmap::ScenePoint& station) { add(SceneLabel::Kind::Station, station); });
+    return labels;
+}
+
+QRectF PlaceInCorner(const QSizeF& size, const QRectF& area, double margin, const std::vector<Corner>& order,
+                     const std::vector<QRectF>& obstacles)
+{
+    QRectF best;
+    double least = std::numeric_limits<double>::infinity();
+    const double furthest = std::max(0.0, std::min(area.height() / 3, area.height() - size.height() - 2 * margin));
+    for (double shift = 0; shift <= furthest; shift += kShiftStep)
+        for (Corner corner : order) {
+            const QRectF box = InCorner(size, area, margin, corner, shift);
+            const double overlap = Overlap(box, obstacles);
+            if (overlap == 0)
+                return box;
+            if (overlap < least) {
+                least = overlap;
+                best = box;
+            }
+        }
+    return best.isNull() ? InCorner(size, area, margin, order.front(), 0) : best;
+}
+
+} // namespace tarvio::mapwindow

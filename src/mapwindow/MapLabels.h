@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+namespace tarvio::hostmap {
+class MapScene;
+} // namespace tarvio::hostmap
+
+namespace tarvio::mapwindow {
+
+/// A station or an object on the map: its mark, and its name drawn over everything else with a
+/// light halo.
+struct SceneLabel {
+    enum class Kind { Station, Object };
+    Kind kind = Kind::Station;
+    QPointF place;    ///< the centre of its mark, pixels
+    QRectF mark;      ///< what its mark covers, pixels
+    QString text;
+    QPointF baseline; ///< where the text starts, on its baseline, pixels
+    QColor colour;
+    QRectF box;       ///< what the text and its halo cover, pixels
+};
+
+/// Colours of the stations and the objects, their marks and labels.
+inline const QColor kStationColour(25, 60, 150);
+inline const QColor kObjectColour(170, 30, 30);
+/// Half the width of a station's dot and of an object's diamond, pixels.
+inline constexpr double kStationRadius = 4.5;
+inline constexpr double kObjectRadius = 6;
+/// Width of the halo around a label's letters, pixels.
+inline constexpr double kHaloWidth = 3;
+
+/// The font of the stations' and objects' labels, made from base.
+QFont LabelFont(const QFont& base);
+
+/// Where scene's objects, then its stations, and their labels land on a map of size (pixels),
+/// their view's top-left corner at offset (pixels), in font (LabelFont). A label goes right of
+/// its mark, or left of it where it would run off the map's right edge; an object's label keeps
+/// clear of a fix marker (8 pixels' radius, up to 4 pixels thick) drawn around it. Places too
+/// far off to paint are left out.
+std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSizeF& size, QPointF offset,
+                                     const QFont& font);
+
+/// The corners of the map that a box may go to.
+enum class Corner { BottomLeft, BottomRight, TopLeft, TopRight };
+
+/// A box of size in a corner of area, margin pixels from its edges: the first corner of order
+/// where it covers none of obstacles; else the first where it does not when moved towards the
+/// middle, in steps of 4 pixels, by up to a third of the area's height; else where it covers
+/// least of them.
+QRectF PlaceInCorner(const QSizeF& size, const QRectF& area, double margin, const std::vector<Corner>& order,
+                     const std::vector<QRectF>& obstacles);
+
+} // namespace tarvio::mapwindow
