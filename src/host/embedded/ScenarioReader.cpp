@@ -88,6 +88,23 @@ float AsFloat(const std::string& source, const Place& place, const QJsonValue& v
     return static_cast<float>(number);
 }
 
+/// A station's position: a number (single precision), or one of the texts "nan", "inf" and
+/// "-inf" for a position that is not a number or infinite, as a host might report one.
+float AsPosition(const std::string& source, const Place& place, const QJsonValue& value)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text == QLatin1String("nan"))
+            return std::numeric_limits<float>::quiet_NaN();
+        if (text == QLatin1String("inf"))
+            return std::numeric_limits<float>::infinity();
+        if (text == QLatin1String("-inf"))
+            return -std::numeric_limits<float>::infinity();
+        Fail(source, place, "expected a number, \"nan\", \"inf\" or \"-inf\"");
+    }
+    return AsFloat(source, place, value);
+}
+
 long long AsInteger(const std::string& source, const Place& place, const QJsonValue& value, long long minimum,
                     long long maximum)
 {
@@ -138,8 +155,8 @@ HostStation ReadStation(const std::string& source, const Place& place, const QJs
     station.call = AsText(source, Member(place, "call"), Required(source, place, object, "call"));
     if (station.call.empty())
         Fail(source, Member(place, "call"), "the call-sign is empty");
-    station.latitude = AsFloat(source, Member(place, "lat"), Required(source, place, object, "lat"));
-    station.longitude = AsFloat(source, Member(place, "lon"), Required(source, place, object, "lon"));
+    station.latitude = AsPosition(source, Member(place, "lat"), Required(source, place, object, "lat"));
+    station.longitude = AsPosition(source, Member(place, "lon"), Required(source, place, object, "lon"));
     const auto text = [&](const char* key) {
         const auto found = object.find(QLatin1String(key));
         return found == object.end() ? std::string() : AsText(source, Member(place, key), found.value());
