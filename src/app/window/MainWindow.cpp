@@ -9,6 +9,7 @@
 #include "LinePanel.h"
 #include "LogTextBox.h"
 #include "app/form/MainWindowLayout.h"
+#include "common/StatusLog.h"
 #include "common/Twips.h"
 
 #include "help/HelpBrowser.h"
@@ -238,9 +239,17 @@ void MainWindow::LoadSettings()
     const double dpi = LogicalDpi();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = frameGeometry();
-    const settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
-                                            PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
-    const settings::SetupSettings::Loaded loaded = settings::SetupSettings(paths_.strIniFile).Load(geometry);
+    settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
+                                      PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
+    for (const QScreen* each : QGuiApplication::screens()) {
+        const QRect area = each->geometry();
+        geometry.screens.push_back({PixelsToTwips(area.x(), dpi), PixelsToTwips(area.y(), dpi),
+                                    PixelsToTwips(area.width(), dpi), PixelsToTwips(area.height(), dpi)});
+    }
+    const settings::SetupSettings setup(paths_.strIniFile);
+    const settings::SetupSettings::Loaded loaded = setup.Load(geometry);
+    if (loaded.readError)
+        AppendStatus(*controls_.status, setup.LoadFailure(loaded.readError) + "\r\n");
 
     move(TwipsToPixels(loaded.left, dpi), TwipsToPixels(loaded.top, dpi));
     if (loaded.minimized)
@@ -281,7 +290,9 @@ void MainWindow::SaveSettingsCommand()
 {
     for (std::size_t i = 0; i < state_.stations.size(); ++i)
         state_.stations[i].strCall = controls_.callSigns[i]->Text();
-    SaveSettings();
+    const std::string failure = SaveSettings();
+    if (!failure.empty())
+        AppendStatus(*controls_.status, failure + "\r\n");
 }
 
 void MainWindow::ToggleReplot()
@@ -334,7 +345,7 @@ void MainWindow::RememberPosition()
     remembered_.Remember(PixelsToTwips(x(), dpi), PixelsToTwips(y(), dpi));
 }
 
-void MainWindow::SaveSettings()
+std::string MainWindow::SaveSettings()
 {
     const double dpi = LogicalDpi();
     settings::SetupSettings::WindowState window;
@@ -345,7 +356,9 @@ void MainWindow::SaveSettings()
     for (int index = 1; index <= OptionMenu::kIgnoreDistanceItems; ++index)
         window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
     window.replot = state_.options.blnReplot;
-    settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
+    const settings::SetupSettings setup(paths_.strIniFile);
+    const std::error_code error = setup.Save(window, remembered_, state_.stations);
+    return error ? setup.SaveFailure(error) : std::string();
 }
 
 void MainWindow::CloseHelpBrowser()
