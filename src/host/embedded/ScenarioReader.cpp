@@ -2,6 +2,7 @@
 
 #include "host/HostError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -184,7 +185,7 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
 {
     const QJsonObject object = AsObject(source, place, value);
     ScriptEvent event;
-    const char* const steps[] = {"event", "set_station", "remove_station", "set_map"};
+    const char* const steps[] = {"event", "set_station", "remove_station", "set_map", "wait_for_file"};
     const char* step = nullptr;
     for (const char* key : steps) {
         if (!object.contains(QLatin1String(key)))
@@ -194,7 +195,7 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
         step = key;
     }
     if (!step)
-        Fail(source, place, "missing \"event\", \"set_station\", \"remove_station\" or \"set_map\"");
+        Fail(source, place, "missing \"event\", \"set_station\", \"remove_station\", \"set_map\" or \"wait_for_file\"");
 
     const std::string_view kind = step;
     const QJsonValue body = object.value(QLatin1String(step));
@@ -225,6 +226,12 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
         CheckKeys(source, place, object, {"remove_station", "delay_ms"});
         event.kind = ScriptEvent::Kind::RemoveStation;
         event.call = AsText(source, bodyPlace, body);
+    } else if (kind == "wait_for_file") {
+        CheckKeys(source, place, object, {"wait_for_file", "delay_ms"});
+        event.kind = ScriptEvent::Kind::WaitForFile;
+        event.path = AsText(source, bodyPlace, body);
+        if (event.path.empty())
+            Fail(source, bodyPlace, "the path is empty");
     } else {
         CheckKeys(source, place, object, {"set_map", "delay_ms"});
         event.kind = ScriptEvent::Kind::SetMap;
@@ -317,7 +324,13 @@ Scenario ReadScenarioFile(const std::string& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw host::HostError(source + " cannot be read: " + file.errorString().toStdString());
-    return ParseScenario(bytes.toStdString(), source);
+    Scenario scenario = ParseScenario(bytes.toStdString(), source);
+    // The files that the script waits for lie beside the scenario unless their paths are absolute.
+    const QDir folder = QFileInfo(name).absoluteDir();
+    for (ScriptEvent& event : scenario.events)
+        if (event.kind == ScriptEvent::Kind::WaitForFile)
+            event.path = folder.absoluteFilePath(QString::fromStdString(event.path)).toStdString();
+    return scenario;
 }
 
 } // namespace tarvio::embedded

@@ -161,6 +161,7 @@ TEST(ScenarioReader, EachFaultGivesOneMessageWithSourcePlaceAndWhat)
          "missing key \"lon\""},
         {WithMap(R"(, "events": [{"set_map": {"pixel_width": 1}}])"), "events[0].set_map", "missing key"},
         {WithMap(R"(, "events": [{"remove_station": ["A"]}])"), "events[0].remove_station", "expected a text"},
+        {WithMap(R"(, "events": [{"wait_for_file": ""}])"), "events[0].wait_for_file", "the path is empty"},
     };
     for (const auto& row : rows) {
         try {
@@ -189,6 +190,19 @@ TEST(ScenarioReader, StationPositionsMayBeNoNumberOrInfinite)
     EXPECT_EQ(scenario.stations[2].latitude, 9000.0f) << "beyond the pole, as a host might report it";
     EXPECT_EQ(scenario.events.at(0).station.latitude, std::numeric_limits<float>::infinity());
     EXPECT_TRUE(std::isnan(scenario.events.at(0).station.longitude));
+}
+
+TEST(ScenarioReader, AFileWaitedForLiesBesideTheScenarioUnlessItsPathIsAbsolute)
+{
+    QTemporaryDir folder;
+    const std::string path = WriteFile(folder, "s.json", WithMap(R"(, "events": [{"wait_for_file": "go"},
+        {"wait_for_file": "/elsewhere/go", "delay_ms": 5}])"));
+    const embedded::Scenario scenario = embedded::ReadScenarioFile(path);
+    ASSERT_EQ(scenario.events.size(), 2u);
+    EXPECT_EQ(scenario.events[0].kind, ScriptEvent::Kind::WaitForFile);
+    EXPECT_EQ(scenario.events[0].path, folder.filePath(QStringLiteral("go")).toStdString());
+    EXPECT_EQ(scenario.events[1].path, "/elsewhere/go");
+    EXPECT_EQ(scenario.events[1].delayMs, 5);
 }
 
 TEST(ScenarioReader, FilesThatCannotBeReadAreNamed)
