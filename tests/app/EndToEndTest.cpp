@@ -1,183 +1,33 @@
-// The built program, started headless (offscreen) in a run folder of its own beside the embedded
-// host with a scenario, a transcript and a settings file; the files are checked afterwards. The
-// offscreen screen is 800 x 800 pixels (12000 x 12000 twips). A program that shows its fatal
-// error box waits for it to be closed, which no one can do headless: its error output tells
-// the test what the box says, and the test then ends it.
-#include "app/version/FileVersion.h"
-#include "tools/pe/PeImageWriter.h"
+// The built program in a run folder of its own, headless, beside the embedded host: start-up,
+// shutdown, a second instance, the host version gate and a host that cannot start; the files
+// are checked afterwards.
+#include "ProgramRun.h"
+
 #include "app/startup/Title.h"
-#include "settings/IniFile.h"
+#include "support/SmallDisk.h"
 
 #include <gmock/gmock.h>
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarvio {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClosingAtOnce;
+using test::ClosingOnRequest;
+using test::Program;
+using test::RunFolder;
+using test::Scenario;
+using test::WaitUntil;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr int kTimeout = 15000; ///< milliseconds: generous, for a loaded machine
-
-/// A scenario: three stations with bearing reports, and the events given.
-std::string Scenario(const std::string& events)
-{
-    return R"({
-  "map": { "pixel_width": 400, "pixel_height": 300,
-           "west_lon": 694.5, "south_lat": 2888.7, "lon_span": 1.8, "lat_span": 0.9 },
-  "stations": [
-    { "call": "NOCALL1", "lat": 2888.90, "lon": 695.21, "info3": "DF %040%010" },
-    { "call": "NOCALL2", "lat": 2889.22, "lon": 695.91, "info3": "DF %255%008" },
-    { "call": "NOCALL3", "lat": 2889.50, "lon": 695.33, "info3": "DF %160%012" }
-  ],
-  "events": [)" + events +
-           "]\n}\n";
-}
-
-/// The host closes once the program has had delayMs milliseconds to start.
-std::string ClosingAfter(int delayMs)
-{
-    return R"({ "event": "UIView32IsClosing", "delay_ms": )" + std::to_string(delayMs) + " }";
-}
-
-/// A run folder with the program, its help page, a host version marker and the host's files.
-class RunFolder {
-public:
-    /// marker: the file version of uiview32.exe, or nothing for no marker at all.
-    explicit RunFolder(std::optional<FileVersion> marker = FileVersion{1, 6, 0, 9})
-    {
-        const QString run = QStringLiteral(TARVIO_RUN_DIR);
-        EXPECT_TRUE(QFile::copy(run + "/tarvio", Path("tarvio")));
-        EXPECT_TRUE(QFile::copy(run + "/tarvio.html", Path("tarvio.html")));
-        if (marker) {
-            PeImageWriter::Options options;
-            options.fileVersion = *marker;
-            const std::vector<std::uint8_t> bytes = PeImageWriter::Build(options).bytes;
-            std::ofstream(Path("uiview32.exe").toStdString(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        settings::WriteIniValue(Ini(), "HOST", "Scenario", "scenario.json");
-        settings::WriteIniValue(Ini(), "HOST", "Transcript", "transcript.jsonl");
-        WriteScenario(Scenario(ClosingAfter(0)));
-    }
-
-    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    std::string File(const char* name) const { return Path(name).toStdString(); }
-    std::string Ini() const { return File("tarvio.INI"); }
-    std::string Lst() const { return File("tarvio.LST"); }
-    void WriteScenario(const std::string& json) const { std::ofstream(File("scenario.json")) << json; }
-    std::string Setup(const char* key) const { return settings::ReadIniValue(Ini(), "SETUP", key, "<missing>"); }
-    void SetSetup(const char* key, const char* value) const { settings::WriteIniValue(Ini(), "SETUP", key, value); }
-
-    /// The keys of section SETUP in the order of the file.
-    std::vector<std::string> SetupKeys() const
-    {
-        std::vector<std::string> keys;
-        std::ifstream file(Ini());
-        bool inSetup = false;
-        for (std::string line; std::getline(file, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty() && line.front() == '[')
-                inSetup = line == "[SETUP]";
-            else if (inSetup && line.find('=') != std::string::npos)
-                keys.push_back(line.substr(0, line.find('=')));
-        }
-        return keys;
-    }
-
-    std::string Read(const char* name) const
-    {
-        std::ifstream file(File(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
-/// The program started in a run folder. tmp: the folder for temporary files, where the
-/// program's single-instance socket lives; instances that share it see each other.
-class Program {
-public:
-    Program(const RunFolder& folder, const QString& tmp)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TMPDIR"), tmp);
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process_.setProcessEnvironment(environment);
-        process_.setWorkingDirectory(QDir::tempPath());
-        process_.start(folder.Path("tarvio"), {});
-        EXPECT_TRUE(process_.waitForStarted(kTimeout));
-    }
-    ~Program()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kTimeout);
-        }
-    }
-
-    /// Waits for the program to end by itself; its exit code, or nothing when it did not end.
-    std::optional<int> WaitForExit()
-    {
-        if (!process_.waitForFinished(kTimeout) || process_.exitStatus() != QProcess::NormalExit)
-            return std::nullopt;
-        return process_.exitCode();
-    }
-
-    /// Waits until the error output holds text; the error output so far.
-    std::string WaitForError(const std::string& text)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (error_.find(text) == std::string::npos && timer.elapsed() < kTimeout &&
-               process_.state() == QProcess::Running) {
-            process_.waitForReadyRead(100);
-            error_ += process_.readAllStandardError().toStdString();
-        }
-        error_ += process_.readAllStandardError().toStdString();
-        return error_;
-    }
-
-    bool Running() const { return process_.state() == QProcess::Running; }
-    void Kill()
-    {
-        process_.kill();
-        process_.waitForFinished(kTimeout);
-    }
-
-private:
-    QProcess process_;
-    std::string error_;
-};
-
-/// Waits until condition holds or the time is up; whether it holds.
-template <typename Condition> bool WaitUntil(Condition condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > kTimeout)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 class EndToEndTest : public testing::Test {
 protected:
@@ -194,7 +44,7 @@ const std::vector<std::string> kSetupKeys{"LEFT",           "TOP",       "MINIMI
 TEST_F(EndToEndTest, FirstStartCreatesSetupWithAllNineKeysCentred)
 {
     RunFolder folder;
-    folder.WriteScenario(Scenario(ClosingAfter(3000)));
+    folder.WriteScenario(Scenario(ClosingOnRequest()));
     Program program(folder, Tmp());
     ASSERT_TRUE(WaitUntil([&] { return folder.SetupKeys().size() == 9; }));
     EXPECT_TRUE(program.Running());
@@ -212,6 +62,7 @@ TEST_F(EndToEndTest, FirstStartCreatesSetupWithAllNineKeysCentred)
     EXPECT_EQ(folder.Setup("CallSign1"), "NOCALL1");
     EXPECT_EQ(folder.Setup("CallSign3"), "NOCALL3");
 
+    folder.CloseNow();
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_EQ(folder.SetupKeys(), kSetupKeys);
     EXPECT_EQ(folder.Setup("LEFT"), "2985");
@@ -277,7 +128,7 @@ TEST_F(EndToEndTest, AStationListThatCannotBeEmptiedDoesNotStopTheShutdown)
 TEST_F(EndToEndTest, ASecondInstanceIsRefusedAndTheFirstKeepsRunning)
 {
     RunFolder first;
-    first.WriteScenario(Scenario(ClosingAfter(5000)));
+    first.WriteScenario(Scenario(ClosingOnRequest()));
     Program running(first, Tmp());
     ASSERT_TRUE(WaitUntil([&] { return first.Read("transcript.jsonl").find(R"("call":"NOCALL3")") != std::string::npos; }));
 
@@ -296,6 +147,7 @@ TEST_F(EndToEndTest, ASecondInstanceIsRefusedAndTheFirstKeepsRunning)
     EXPECT_THAT(second.Read("tarvio.INI"), Not(HasSubstr("[SETUP]")));
 
     EXPECT_TRUE(running.Running());
+    first.CloseNow();
     EXPECT_EQ(running.WaitForExit(), 0);
     EXPECT_EQ(first.SetupKeys(), kSetupKeys);
     EXPECT_EQ(fs::file_size(first.Lst()), 0u);
@@ -363,6 +215,165 @@ TEST_F(EndToEndTest, AHostThatCannotStartEndsWithOneMessageAndNothingSaved)
     program.Kill();
     EXPECT_EQ(folder.Setup("LEFT"), "100") << "shutdown did not run";
     EXPECT_EQ(folder.Read("tarvio.LST"), "NOCALL1\r\n");
+}
+
+TEST_F(EndToEndTest, StartsMinimizedWhenStoredSoAndASecondInstanceBringsItToTheFront)
+{
+    for (const bool secondInstance : {false, true}) {
+        RunFolder folder;
+        folder.SetSetup("MINIMIZED", "yes");
+        folder.WriteScenario(Scenario(ClosingOnRequest()));
+        Program running(folder, Tmp());
+        ASSERT_TRUE(WaitUntil([&] { return folder.Read("transcript.jsonl").find(R"("call":"NOCALL3")") != std::string::npos; }));
+        if (secondInstance) {
+            RunFolder second;
+            Program duplicate(second, Tmp());
+            EXPECT_THAT(duplicate.WaitForError("The program will be stopped"), HasSubstr("Another instance"));
+            // Its request to come to the front was written before the error box showed.
+        }
+        folder.CloseNow();
+        EXPECT_EQ(running.WaitForExit(), 0);
+        // Saved at shutdown: still minimized, or restored by the second instance's request.
+        EXPECT_EQ(folder.Setup("MINIMIZED"), secondInstance ? "FALSE" : "TRUE")
+            << (secondInstance ? "brought to the front" : "minimized at start and left so");
+    }
+}
+
+TEST_F(EndToEndTest, AnInstanceKilledEarlierDoesNotStopTheNextStart)
+{
+    RunFolder first;
+    first.WriteScenario(Scenario(ClosingOnRequest()));
+    {
+        Program killed(first, Tmp());
+        ASSERT_TRUE(WaitUntil([&] { return first.Read("transcript.jsonl").find(R"("call":"NOCALL3")") != std::string::npos; }));
+        killed.Kill(); // no chance to release its single-instance socket
+    }
+    EXPECT_FALSE(QDir(Tmp()).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        << "the killed instance left its socket behind";
+
+    RunFolder next;
+    Program program(next, Tmp());
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Error();
+    EXPECT_THAT(program.Error(), Not(HasSubstr("Another instance")));
+    EXPECT_EQ(next.SetupKeys(), kSetupKeys);
+}
+
+/// How a save at shutdown can fail, and the reason it must give.
+struct SaveFailure {
+    enum class Setting { ReadOnlyFile, FullDisk, FileOfAnotherUser, WritableFileInUnwritableFolder } setting;
+    const char* reason; ///< in the message on standard error; nullptr: the save succeeds
+    const char* guards;
+};
+
+class SaveFailureTest : public EndToEndTest, public testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SaveFailureTest, TheOldFileStaysWholeAndStandardErrorSaysWhy)
+{
+    using Setting = SaveFailure::Setting;
+    const SaveFailure& c = GetParam();
+    const bool superuser = ::geteuid() == 0;
+    if (c.setting == Setting::FileOfAnotherUser && !superuser)
+        GTEST_SKIP() << "only the superuser can give the settings file to another user than the one who runs the program";
+
+    // A full disk: a small file system of its own where the machine lets the test mount one,
+    // else a file-size limit on the program.
+    std::optional<test::SmallDisk> disk;
+    std::optional<rlim_t> fileSize;
+    if (c.setting == Setting::FullDisk) {
+        disk.emplace(QFile(QStringLiteral(TARVIO_RUN_DIR "/tarvio")).size() + 2 * 1024 * 1024);
+        if (!disk->Mounted()) {
+            disk.reset();
+            fileSize = 64 * 1024;
+        }
+    }
+    RunFolder folder(FileVersion{1, 6, 0, 9}, disk ? QString::fromStdString(disk->Path().string()) : QString());
+    ASSERT_TRUE(folder.Complete());
+    // An old file that the save would change, larger than a limited file may grow.
+    std::string old = "[HOST]\r\nScenario=scenario.json\r\nTranscript=\r\n[SETUP]\r\nLEFT=100\r\nTOP=200\r\n"
+                      "MINIMIZED=FALSE\r\nPlotLineThickness=9\r\nIgnoreDistance=1\r\nReplotAfterMapIsRedrawn=FALSE\r\n"
+                      "CallSign1=NOCALL1\r\nCallSign2=NOCALL2\r\nCallSign3=NOCALL3\r\n[NOTES]\r\n";
+    for (int i = 0; old.size() < 100 * 1024; ++i)
+        old += "Note" + std::to_string(i) + "=an old note that the save must keep as it is\r\n";
+    std::ofstream(folder.Ini(), std::ios::binary | std::ios::trunc) << old;
+    std::function<void()> inChild;
+    switch (c.setting) {
+    case Setting::ReadOnlyFile:
+        fs::permissions(folder.Ini(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        break;
+    case Setting::FullDisk:
+        if (disk)
+            ASSERT_TRUE(disk->Fill("filler"));
+        else
+            inChild = test::WithFileSizeLimit(*fileSize);
+        break;
+    case Setting::FileOfAnotherUser:
+    case Setting::WritableFileInUnwritableFolder:
+        if (c.setting == Setting::WritableFileInUnwritableFolder && superuser) {
+            ASSERT_EQ(::chown(folder.Ini().c_str(), 65534, 65534), 0);
+        }
+        folder.Lock();
+        fs::permissions(Tmp().toStdString(), fs::perms::all | fs::perms::sticky_bit); // its socket goes there
+        inChild = test::AsUnprivileged();
+        break;
+    }
+    struct Unlock {
+        const RunFolder& folder;
+        ~Unlock() { folder.Unlock(); }
+    } unlock{folder};
+
+    Program program(folder, Tmp(), inChild);
+    ASSERT_EQ(program.WaitForExit(), 0) << program.Error();
+    const std::string settings = folder.Read("tarvio.INI");
+    std::vector<std::string> names = folder.Names();
+    std::erase(names, "filler");
+    std::erase(names, "tarvio.LST");
+    EXPECT_EQ(names, (std::vector<std::string>{"scenario.json", "tarvio", "tarvio.INI", "tarvio.html", "uiview32.exe"}))
+        << c.guards << ": no temporary file is left behind";
+    if (c.reason == nullptr) {
+        EXPECT_NE(settings, old) << c.guards;
+        EXPECT_EQ(folder.Setup("PlotLineThickness"), "1") << c.guards;
+        EXPECT_EQ(settings.substr(settings.find("[NOTES]")), old.substr(old.find("[NOTES]"))) << c.guards;
+        EXPECT_THAT(program.Error(), Not(HasSubstr("could not be saved"))) << c.guards;
+        return;
+    }
+    EXPECT_EQ(settings, old) << c.guards << ": the old file stays whole";
+    EXPECT_THAT(program.Error(), HasSubstr("The settings could not be saved to " + folder.Ini() + ": ")) << c.guards;
+    EXPECT_THAT(program.Error(), HasSubstr(fileSize ? "File too large" : c.reason)) << c.guards;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCause, SaveFailureTest,
+    testing::Values(SaveFailure{SaveFailure::Setting::ReadOnlyFile, "the file is read-only", "a read-only file"},
+                    SaveFailure{SaveFailure::Setting::FullDisk, "No space left on device", "a full disk"},
+                    SaveFailure{SaveFailure::Setting::FileOfAnotherUser, "Permission denied",
+                                "a folder that cannot be written around a file of another user"},
+                    SaveFailure{SaveFailure::Setting::WritableFileInUnwritableFolder, nullptr,
+                                "a folder that cannot be written around a writable file: written in place"}));
+
+TEST_F(EndToEndTest, TheScenarioLinesOfTheDocumentationWorkFromTheRunFolder)
+{
+    // The [HOST] lines of docs/scenarios.md, as a user copies them into the settings file.
+    std::ifstream doc(TARVIO_SOURCE_DIR "/docs/scenarios.md");
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(doc, line) && line != "[HOST]") {
+    }
+    while (std::getline(doc, line) && line.find('=') != std::string::npos)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << "Scenario= and Transcript=";
+    EXPECT_EQ(lines[0].rfind("Scenario=", 0), 0u);
+
+    RunFolder folder;
+    fs::remove(folder.Ini());
+    std::ofstream(folder.Ini()) << "[HOST]\n" << lines[0] << "\n" << lines[1] << "\n";
+    // What the build puts beside the program: the example scenarios.
+    fs::copy(TARVIO_RUN_DIR "/scenarios", folder.File("scenarios"));
+    const std::string transcript = folder.File(lines[1].substr(lines[1].find('=') + 1).c_str());
+    Program program(folder, Tmp());
+    ASSERT_TRUE(WaitUntil([&] {
+        return test::RunFolder::ReadBytes(transcript).find(R"("event":"NotifyBeacon")") != std::string::npos;
+    })) << program.WaitForError("Error");
+    EXPECT_TRUE(program.Running()) << "no error box, the scenario plays";
 }
 
 } // namespace
