@@ -47,7 +47,7 @@ TEST_F(EndToEndTest, FirstStartCreatesSetupWithAllNineKeysCentred)
     folder.WriteScenario(Scenario(ClosingOnRequest()));
     Program program(folder, Tmp());
     ASSERT_TRUE(WaitUntil([&] { return folder.SetupKeys().size() == 9; }));
-    EXPECT_TRUE(program.Running());
+    EXPECT_FALSE(program.Ended());
     EXPECT_EQ(folder.SetupKeys(), kSetupKeys);
     // Centred: (12000 - 6030) / 2 for the window's 402 pixels; the height adds the menu bar.
     EXPECT_EQ(folder.Setup("LEFT"), "2985");
@@ -139,14 +139,14 @@ TEST_F(EndToEndTest, ASecondInstanceIsRefusedAndTheFirstKeepsRunning)
         EXPECT_THAT(error, HasSubstr(ErrorTitle()));
         EXPECT_THAT(error, HasSubstr("Another instance of this program is already running"));
         EXPECT_THAT(error, HasSubstr(second.File("tarvio.html")));
-        EXPECT_TRUE(duplicate.Running()) << "the error box waits to be closed";
+        EXPECT_FALSE(duplicate.Ended()) << "the error box waits to be closed";
         duplicate.Kill();
     }
     EXPECT_EQ(second.SetupKeys().size(), 0u) << "no setting was read or written";
     EXPECT_FALSE(fs::exists(second.Lst()));
     EXPECT_THAT(second.Read("tarvio.INI"), Not(HasSubstr("[SETUP]")));
 
-    EXPECT_TRUE(running.Running());
+    EXPECT_FALSE(running.Ended());
     first.CloseNow();
     EXPECT_EQ(running.WaitForExit(), 0);
     EXPECT_EQ(first.SetupKeys(), kSetupKeys);
@@ -373,7 +373,7 @@ TEST_F(EndToEndTest, TheScenarioLinesOfTheDocumentationWorkFromTheRunFolder)
     ASSERT_TRUE(WaitUntil([&] {
         return test::RunFolder::ReadBytes(transcript).find(R"("event":"NotifyBeacon")") != std::string::npos;
     })) << program.WaitForError("Error");
-    EXPECT_TRUE(program.Running()) << "no error box, the scenario plays";
+    EXPECT_FALSE(program.Ended()) << "no error box, the scenario plays";
 }
 
 } // namespace

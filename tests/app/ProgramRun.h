@@ -187,7 +187,9 @@ public:
     /// Waits for the program to end by itself; its exit code, or nothing when it did not end.
     std::optional<int> WaitForExit()
     {
-        if (!process_.waitForFinished(kProgramTimeout) || process_.exitStatus() != QProcess::NormalExit)
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(kProgramTimeout))
+            return std::nullopt;
+        if (process_.exitStatus() != QProcess::NormalExit)
             return std::nullopt;
         error_ += process_.readAllStandardError().toStdString();
         return process_.exitCode();
@@ -210,7 +212,8 @@ public:
     /// The error output read so far (all of it once WaitForExit has returned).
     const std::string& Error() const { return error_; }
 
-    bool Running() const { return process_.state() == QProcess::Running; }
+    /// Whether the program has ended, waiting up to waitMs for it (0: only looks).
+    bool Ended(int waitMs = 0) { return process_.state() == QProcess::NotRunning || process_.waitForFinished(waitMs); }
     /// Ends the program at once (SIGKILL) and waits until it has ended.
     void Kill()
     {
