@@ -73,8 +73,9 @@ TEST(FormatCoordinate, ValuesThatAreNoCoordinateReadNotAvailable)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatCoordinate(c.value, false), c.text) << c.guards;
-        if (std::string(c.text) == "N/A")
+        if (std::string(c.text) == "N/A") {
             EXPECT_EQ(FormatCoordinate(c.value, true), "N/A") << c.guards << ", as a longitude";
+        }
     }
     EXPECT_EQ(PointText(std::numeric_limits<float>::quiet_NaN(), 315), "N/A, 005.15.00E");
 }
