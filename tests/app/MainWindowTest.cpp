@@ -186,6 +186,35 @@ TEST_F(MainWindowTest, ScreenReadersGetTheWindowTitleAndEachBoxByNameWithItsText
     EXPECT_EQ(state->text(QAccessible::Description), objectState->text());
 }
 
+TEST_F(MainWindowTest, EachBoxShowsItsWholeTextAsTooltipAndToScreenReaders)
+{
+    world_.stations["NOCALL1"].info3 = "DF %400%010"; // a bearing out of range: a long pair text
+    Start();
+    Action("mnuPlot")->trigger();
+    EXPECT_EQ(Child<QLineEdit>("TxtSol01")->text(), QStringLiteral("bearing NOCALL1 out of range"));
+    CallSign(3)->setText(QStringLiteral("DL9XYZ-15")); // typed, not set by the program
+    for (QLineEdit* box : window_->findChildren<QLineEdit*>()) {
+        EXPECT_EQ(box->toolTip(), box->text()) << box->objectName().toStdString();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Description), box->text()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(Child<QLabel>("LblObject")->toolTip(), Child<QLabel>("LblObject")->text());
+}
+
+TEST_F(MainWindowTest, StoredMinimizedStartsTheWindowMinimizedAndBringToFrontRestoresIt)
+{
+    for (const char* word : {"FALSE", "yes"}) {
+        settings::WriteIniValue(paths_.strIniFile, "SETUP", "MINIMIZED", word);
+        window_->LoadSettings();
+        EXPECT_EQ(window_->isMinimized(), std::string(word) == "yes") << word;
+    }
+    window_->show();
+    window_->BringToFront(); // another instance asked for it
+    EXPECT_FALSE(window_->isMinimized());
+    EXPECT_TRUE(window_->isVisible());
+}
+
 TEST_F(MainWindowTest, FixedSizeWindowWithMinimizeButtonButNoMaximizeButton)
 {
     EXPECT_EQ(window_->centralWidget()->size(), QSize(402, 209)); // 6030 x 3135 twips
