@@ -93,6 +93,14 @@ TEST(HostVersionGateTest, MessageNamesTheVersionAndBothLimits)
               "version 1.55, maximum version 1.69 is required");
 }
 
+TEST(TitleTest, NamesTheProgramAndItsVersion)
+{
+    EXPECT_EQ(MakeTitle(1, 3, 7), "UI-View32 add-on TarvioV1.3.7");
+    EXPECT_EQ(MakeTitle(10, 0, 12), "UI-View32 add-on TarvioV10.0.12") << "numbers of several digits, a zero";
+    EXPECT_EQ(ProgramTitle(), MakeTitle(TARVIO_VERSION_MAJOR, TARVIO_VERSION_MINOR, TARVIO_VERSION_PATCH))
+        << "the build's own version";
+}
+
 TEST(AboutTextTest, TitleThenContactAndVersionRangeWithoutTrailingBreak)
 {
     const std::string text = AboutText("UI-View32 add-on TarvioV1.3.7");
