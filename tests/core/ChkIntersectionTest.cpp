@@ -261,13 +261,12 @@ TEST_F(ChkIntersectionTest, EitherStationTooFarRejectsThePoint)
         {1, 11, false, "the second station too far"},
         {10, 10, true, "both at the limit"},
     };
+    const auto inThePlane = world.distanceAndBearing;
     for (const auto& c : cases) {
-        world.distanceAndBearing = [&](double, double lon1, double lat2, double lon2, double& distance,
+        world.distanceAndBearing = [&](double lat1, double lon1, double lat2, double lon2, double& distance,
                                        double& bearing) {
+            inThePlane(lat1, lon1, lat2, lon2, distance, bearing);
             distance = lon1 == 5.0 ? c.distanceA : c.distanceB; // A stands at 5 degrees east, B at 5.5
-            const double east = (lon2 - lon1) * 60 / 0.1;
-            const double north = (lat2 - 10) * 60 / 0.06;
-            bearing = std::fmod(std::atan2(east, north) * 180 / std::numbers::pi + 360, 360);
         };
         EXPECT_EQ(Intersect(), c.found) << c.guards;
         EXPECT_EQ(text, c.found ? "No intersection" : "distance > 10 km.") << c.guards;
