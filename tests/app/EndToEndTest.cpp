@@ -118,10 +118,14 @@ TEST_F(EndToEndTest, AStationListThatCannotBeEmptiedDoesNotStopTheShutdown)
         Program program(folder, Tmp());
         EXPECT_EQ(program.WaitForExit(), 0) << c.guards;
         EXPECT_EQ(folder.Setup("LEFT"), "105") << c.guards << ": the settings were written";
-        if (c.directory)
+        const std::string message = "The station list " + folder.Lst() + " could not be emptied: ";
+        if (c.directory) {
             EXPECT_TRUE(fs::is_directory(folder.Lst())) << c.guards;
-        else
+            EXPECT_THAT(program.Error(), HasSubstr(message + "it is not a regular file")) << c.guards;
+        } else {
             EXPECT_EQ(folder.Read("tarvio.LST"), "NOCALL1\r\n") << c.guards << ": left alone";
+            EXPECT_THAT(program.Error(), Not(HasSubstr(message))) << c.guards << ": silently";
+        }
     }
 }
 
