@@ -136,8 +136,15 @@ void AppendTo(benchmark::State& state, const std::string& piece, std::size_t cha
         state.SkipWithError("the log was not cut as expected");
 }
 
-void BM_AppendStatus15000(benchmark::State& state) { AppendTo(state, "x", 15000, false); }
-BENCHMARK(BM_AppendStatus15000);
+/// A log of 15000 one-byte characters: no more bytes than the limit has characters, so the
+/// characters are not even counted.
+void BM_AppendStatus15000Bytes(benchmark::State& state) { AppendTo(state, "x", 15000, false); }
+BENCHMARK(BM_AppendStatus15000Bytes);
+
+/// A log of 15000 three-byte characters: 45000 bytes, so the characters are counted, and it is
+/// not cut.
+void BM_AppendStatus15000CharactersCounted(benchmark::State& state) { AppendTo(state, "\xe2\x82\xac", 15000, false); }
+BENCHMARK(BM_AppendStatus15000CharactersCounted);
 
 void BM_AppendStatusCutting(benchmark::State& state) { AppendTo(state, "x", 15001, true); }
 BENCHMARK(BM_AppendStatusCutting);

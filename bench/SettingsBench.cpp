@@ -10,6 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace tarvio;
@@ -50,7 +53,10 @@ std::string HundredKeys(bool withCallSign3)
     return text;
 }
 
-void BM_ExeVersionText_4MB(benchmark::State& state)
+/// The version query of a 4 MB executable. It reads fewer than 1 KB of it, at a few places.
+/// cold: the file's pages are dropped from the page cache before every query, so each read goes
+/// to the disk (or to what caches the disk below the system); else they come from the page cache.
+void ExeVersionText4MB(benchmark::State& state, bool cold)
 {
     BenchFolder folder;
     PeImageWriter::Options options;
@@ -58,18 +64,33 @@ void BM_ExeVersionText_4MB(benchmark::State& state)
     options.codeBytes = 4 * 1024 * 1024;
     const auto image = PeImageWriter::Build(options);
     const std::string path = folder.Write("uiview32.exe", std::string(image.bytes.begin(), image.bytes.end()));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        state.SkipWithError("the executable could not be written out");
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); // clean pages: dropped from the cache
+            state.ResumeTiming();
+        }
         std::string text = ExeVersionText(path);
         if (text != "1.69")
             state.SkipWithError("the version was not read");
         benchmark::DoNotOptimize(text);
     }
+    ::close(fd);
     state.counters["file_bytes"] = static_cast<double>(image.bytes.size());
 }
-BENCHMARK(BM_ExeVersionText_4MB)->Unit(benchmark::kMicrosecond);
 
-/// The usual start-up read: the key holds its default, which is written back unchanged.
-void BM_ReadIniSetting_KeyHoldsDefault(benchmark::State& state)
+void BM_ExeVersionText_4MB_PageCache(benchmark::State& state) { ExeVersionText4MB(state, false); }
+BENCHMARK(BM_ExeVersionText_4MB_PageCache)->Unit(benchmark::kMicrosecond);
+
+void BM_ExeVersionText_4MB_Cold(benchmark::State& state) { ExeVersionText4MB(state, true); }
+BENCHMARK(BM_ExeVersionText_4MB_Cold)->Unit(benchmark::kMicrosecond);
+
+/// The usual start-up read: the key holds its default. The file already reads so, so nothing
+/// is written: one read of the file and a search through it.
+void BM_ReadIniSetting_KeyHoldsDefault_NoWrite(benchmark::State& state)
 {
     BenchFolder folder;
     const std::string path = folder.Write("tarvio.ini", HundredKeys(true));
@@ -78,7 +99,7 @@ void BM_ReadIniSetting_KeyHoldsDefault(benchmark::State& state)
         benchmark::DoNotOptimize(value);
     }
 }
-BENCHMARK(BM_ReadIniSetting_KeyHoldsDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadIniSetting_KeyHoldsDefault_NoWrite)->Unit(benchmark::kMicrosecond);
 
 /// The first start's read: the key is missing and the write-back adds it, replacing the file.
 void BM_ReadIniSetting_KeyMissing(benchmark::State& state)
@@ -113,7 +134,7 @@ void BM_LoadSetup_FirstStart(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSetup_FirstStart)->Unit(benchmark::kMicrosecond);
 
-/// A write that changes a value: what each key of the settings writer costs.
+/// A write that changes a value: one replacement of the file, with its flushes to the disk.
 void BM_WriteIniValue_Changed(benchmark::State& state)
 {
     BenchFolder folder;
@@ -126,5 +147,24 @@ void BM_WriteIniValue_Changed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteIniValue_Changed)->Unit(benchmark::kMicrosecond);
+
+/// Save settings: the nine keys of section SETUP, one replacement of the file.
+void BM_SaveSetup(benchmark::State& state)
+{
+    BenchFolder folder;
+    const std::string path = folder.Write("tarvio.ini", HundredKeys(true));
+    const settings::SetupSettings setup(path);
+    const Stations stations{{{"DL1ABC", 0, 0, 0, 0}, {"G0XYZ-9", 0, 0, 0, 0}, {"NOCALL3", 0, 0, 0, 0}}};
+    settings::SetupSettings::WindowState window;
+    settings::RememberedPosition remembered;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        window.leftTwips = flip ? 1500 : 1200; // a changed value: the file is written every time
+        if (setup.Save(window, remembered, stations))
+            state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveSetup)->Unit(benchmark::kMicrosecond);
 
 } // namespace

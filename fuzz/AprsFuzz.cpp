@@ -2,10 +2,6 @@
 // byte stream from a TNC (KISS framing, AX.25 UI frames, APRS information fields) and, split at
 // its line ends, lines from an APRS-IS server (TNC2 text); both go into one station table whose
 // every answer is then asked for. A crash, a sanitizer report or a broken invariant is a fault.
-//
-// Built with clang's -fsanitize=fuzzer,address,undefined against tarvio_aprs, e.g.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I build/include/tarvio_aprs \
-//     fuzz/AprsFuzz.cpp src/aprs/*.cpp -o aprs-fuzz && ./aprs-fuzz -max_len=4096
 
 #include "aprs/Clock.h"
 #include "aprs/Kiss.h"

@@ -15,6 +15,9 @@ bool RunsNorthSouth(int bearing) { return bearing == 0 || bearing == 180 || bear
 bool RunsEastWest(int bearing) { return bearing == 90 || bearing == 270; }
 bool OutOfRange(int bearing) { return bearing < 0 || bearing > 360; }
 
+/// Latitude of the poles, minutes of arc.
+constexpr double kPoleMinutes = 90 * 60;
+
 /// A bearing line y = m x + c in map coordinates (x longitude, y latitude, minutes of arc).
 struct Line {
     double x = 0;
@@ -118,6 +121,11 @@ bool ChkIntersection(const IntersectionContext& context, std::int16_t iDF1, std:
         strResult = "distance > " + GeneralNumber(limit, 15) + " km.";
         return false;
     }
+    // Nearly parallel lines meet far beyond the earth; a host that places any such point in front
+    // of both stations and near them must not turn it into a fix.
+    if (!std::isfinite(x) || !std::isfinite(pointLat) || std::fabs(pointLat) > kPoleMinutes ||
+        !std::isfinite(static_cast<float>(x)))
+        return false;
 
     sngLat = static_cast<float>(x);
     sngLong = pointLat;

@@ -24,7 +24,8 @@ struct IntersectionContext {
 /// the host's map. True when the point lies in front of both stations and within the ignore
 /// distance of both; sngLat then receives its LONGITUDE and sngLong its LATITUDE (minutes of
 /// arc). Otherwise false, both -9999, and strResult names the reason; strResult is
-/// "No intersection" on success too.
+/// "No intersection" on success too. A crossing that passes both of the host's tests but is not
+/// finite or lies beyond a pole (nearly parallel lines) is no intersection either.
 bool ChkIntersection(const IntersectionContext& context, std::int16_t iDF1, std::int16_t iDF2,
                      std::string& strResult, float& sngLat, float& sngLong);
 

@@ -56,6 +56,8 @@ public:
     QSize ShownSize() const;
     /// Makes the canvas's current size the view's pixel size now, if it differs from ShownSize().
     void CommitSize();
+    /// Whether a new size waits for kResizeSettleMs to pass before it becomes the view's.
+    bool ResizePending() const { return resizeSettle_.isActive(); }
 
 signals:
     /// The position under the pointer as text; empty when the pointer left the map.

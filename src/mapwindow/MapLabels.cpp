@@ -67,6 +67,54 @@ QRectF InCorner(const QSizeF& size, const QRectF& area, double margin, Corner co
 
 constexpr double kShiftStep = 4; // pixels
 
+/// The labels drawn so far, in square cells of the map, so that whether a new label would cover
+/// one of them is asked of its own cells only.
+class LabelGrid {
+public:
+    explicit LabelGrid(const QSizeF& size)
+        : columns_(Cells(size.width())), rows_(Cells(size.height())),
+          cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_))
+    {
+    }
+
+    /// Whether box covers none of the boxes taken.
+    bool Free(const QRectF& box) const
+    {
+        bool free = true;
+        ForEachCell(box, [&](const std::vector<QRectF>& cell) {
+            free = free && std::none_of(cell.begin(), cell.end(), [&](const QRectF& other) { return other.intersects(box); });
+        });
+        return free;
+    }
+
+    void Take(const QRectF& box)
+    {
+        ForEachCell(box, [&](std::vector<QRectF>& cell) { cell.push_back(box); });
+    }
+
+private:
+    static constexpr double kCell = 64; // pixels
+
+    static int Cells(double pixels) { return std::clamp(static_cast<int>(std::ceil(pixels / kCell)), 1, 1024); }
+
+    /// Visits the cells that box touches; a box partly off the map is filed under the edge cells.
+    template <typename Store, typename Visit> static void ForEachCellOf(Store& cells, int columns, int rows, const QRectF& box, Visit visit)
+    {
+        const auto index = [](double pixels, int count) {
+            return std::clamp(static_cast<int>(std::floor(pixels / kCell)), 0, count - 1);
+        };
+        for (int row = index(box.top(), rows); row <= index(box.bottom(), rows); ++row)
+            for (int column = index(box.left(), columns); column <= index(box.right(), columns); ++column)
+                visit(cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)]);
+    }
+    template <typename Visit> void ForEachCell(const QRectF& box, Visit visit) const { ForEachCellOf(cells_, columns_, rows_, box, visit); }
+    template <typename Visit> void ForEachCell(const QRectF& box, Visit visit) { ForEachCellOf(cells_, columns_, rows_, box, visit); }
+
+    int columns_;
+    int rows_;
+    std::vector<std::vector<QRectF>> cells_;
+};
+
 } // namespace
 
 QFont LabelFont(const QFont& base)
@@ -82,11 +130,20 @@ std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSize
 {
     const hostmap::MapView& view = scene.Map().View();
     const QFontMetricsF metrics(font);
+    const QRectF area(QPointF(0, 0), size);
+    LabelGrid drawn(size);
     std::vector<SceneLabel> labels;
     const auto add = [&](SceneLabel::Kind kind, const hostmap::ScenePoint& point) {
         const QPointF at(view.ToPixelX(point.longitude) + offset.x(), view.ToPixelY(point.latitude) + offset.y());
-        if (Paintable(at))
-            labels.push_back(Label(metrics, kind, point.label, at, size.width()));
+        if (!Paintable(at))
+            return;
+        SceneLabel label = Label(metrics, kind, point.label, at, size.width());
+        if (!label.mark.intersects(area))
+            return;
+        label.labelled = drawn.Free(label.box);
+        if (label.labelled)
+            drawn.Take(label.box);
+        labels.push_back(std::move(label));
     };
     scene.ForEachObject([&](const hostmap::ScenePoint& object) { add(SceneLabel::Kind::Object, object); });
     scene.ForEachStation([&](const hostmap::ScenePoint& station) { add(SceneLabel::Kind::Station, station); });

@@ -26,6 +26,7 @@ struct SceneLabel {
     QPointF baseline; ///< where the text starts, on its baseline, pixels
     QColor colour;
     QRectF box;       ///< what the text and its halo cover, pixels
+    bool labelled = true; ///< whether the text is drawn: false where it would cover an earlier label
 };
 
 /// Colours of the stations and the objects, their marks and labels.
@@ -43,8 +44,10 @@ QFont LabelFont(const QFont& base);
 /// Where scene's objects, then its stations, and their labels land on a map of size (pixels),
 /// their view's top-left corner at offset (pixels), in font (LabelFont). A label goes right of
 /// its mark, or left of it where it would run off the map's right edge; an object's label keeps
-/// clear of a fix marker (8 pixels' radius, up to 4 pixels thick) drawn around it. Places too
-/// far off to paint are left out.
+/// clear of a fix marker (8 pixels' radius, up to 4 pixels thick) drawn around it. Marks that
+/// lie wholly off the map are left out. A label that would cover one laid out before it is not
+/// drawn (labelled is false; its mark is), so that a crowd of stations stays readable and quick
+/// to paint: objects come first, then the stations in the scene's order.
 std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSizeF& size, QPointF offset,
                                      const QFont& font);
 

@@ -205,8 +205,10 @@ MapLayout MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, c
     MapLayout layout;
     std::vector<QRectF> taken;
     for (const SceneLabel& label : labels) {
-        layout.labels.push_back(label.box);
-        taken.push_back(label.box);
+        if (label.labelled) {
+            layout.labels.push_back(label.box);
+            taken.push_back(label.box);
+        }
         taken.push_back(label.mark);
     }
     const QRectF area(QPointF(0, 0), QSizeF(size));
@@ -267,7 +269,8 @@ MapLayout MapPainter::Paint(QPainter& painter, const hostmap::MapScene& scene, c
     }
     // Last, so that no box hides a label even where labels leave no room for it.
     for (const SceneLabel& label : labels)
-        PaintHaloLabel(painter, label, labelFont);
+        if (label.labelled)
+            PaintHaloLabel(painter, label, labelFont);
     painter.restore();
     return layout;
 }

@@ -1,15 +1,33 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvio::settings {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+class FileErrorCategoryImpl final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "settings file"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<FileError>(value)) {
+        case FileError::ReadOnly: return "the file is read-only";
+        case FileError::NotAFile: return "it is not a regular file";
+        case FileError::LinkElsewhere: return "it is a symbolic link to a file in another folder";
+        }
+        return "unknown error";
+    }
+};
 
 /// Closes a file descriptor when it goes out of scope.
 class Descriptor {
@@ -38,6 +56,8 @@ private:
     int fd_;
 };
 
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
 /// The path that a write must replace (the target of a symbolic link, else path itself) and
 /// its status; exists is false when there is no file there.
 struct WriteTarget {
@@ -46,61 +66,171 @@ struct WriteTarget {
     bool exists = false;
 };
 
-/// Finds the write target of path; false when its status cannot be learnt for another reason
-/// than that it is missing.
-bool FindWriteTarget(const std::string& path, WriteTarget& target)
+/// The folder that holds path, as the file system names it (links resolved).
+fs::path CanonicalFolder(const fs::path& path, std::error_code& error)
 {
+    return fs::weakly_canonical(fs::absolute(path, error).parent_path(), error);
+}
+
+/// Finds the write target of path; false, with error telling why, when its status cannot be
+/// learnt for another reason than that it is missing, or when it is a link to another folder.
+bool FindWriteTarget(const std::string& path, WriteTarget& target, std::error_code& error)
+{
+    error.clear();
     target.path = path;
-    if (::lstat(path.c_str(), &target.info) != 0)
-        return errno == ENOENT;
+    if (::lstat(path.c_str(), &target.info) != 0) {
+        if (errno == ENOENT)
+            return true;
+        error = LastError();
+        return false;
+    }
     if (S_ISLNK(target.info.st_mode)) {
-        std::error_code error;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            target.path = resolved.string();
-        if (::stat(target.path.c_str(), &target.info) != 0)
-            return errno == ENOENT; // a dangling link: its target is created
+        const fs::path resolved = fs::weakly_canonical(path, error);
+        if (error)
+            return false;
+        std::error_code ignored;
+        if (resolved.parent_path() != CanonicalFolder(path, ignored)) {
+            error = FileError::LinkElsewhere;
+            return false;
+        }
+        target.path = resolved.string();
+        if (::stat(target.path.c_str(), &target.info) != 0) {
+            if (errno == ENOENT)
+                return true; // a dangling link: its target is created
+            error = LastError();
+            return false;
+        }
     }
     target.exists = true;
     return true;
 }
 
-bool IsReadOnly(const std::string& path, const struct stat& info)
+/// Whether an existing target may be written; error tells why not.
+bool Writable(const WriteTarget& target, std::error_code& error)
 {
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+    if (!S_ISREG(target.info.st_mode)) {
+        error = FileError::NotAFile;
+        return false;
+    }
+    if ((target.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error = FileError::ReadOnly;
+        return false;
+    }
+    if (::access(target.path.c_str(), W_OK) != 0) {
+        error = LastError();
+        return false;
+    }
+    return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+/// Writes all of bytes at offset; false with errno set when a write fails.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
     return true;
 }
 
+/// Flushes the entries of the folder that holds path, so that a rename there is on the disk.
+void SyncFolder(const std::string& path)
+{
+    const std::string folder = fs::path(path).parent_path().string();
+    Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get()); // some file systems cannot flush a folder; the rename stands anyway
+}
+
+/// The temporary name of attempt `attempt` of this process for the file at path.
+std::string TemporaryName(const std::string& path, int attempt)
+{
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+}
+
+/// Whether name is "<file>.tmp-<digits>-<digits>"; pid receives the first number.
+bool IsTemporaryOf(const std::string& name, const std::string& file, long& pid)
+{
+    const std::string prefix = file + ".tmp-";
+    if (!name.starts_with(prefix))
+        return false;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string::npos || !digits(std::string_view(rest).substr(0, dash)) ||
+        !digits(std::string_view(rest).substr(dash + 1)))
+        return false;
+    pid = std::stol(rest.substr(0, dash));
+    return true;
+}
+
+/// Writes bytes over the existing regular file at target in place. Space for them is reserved
+/// before the first byte changes; when a write fails, the old content goes back.
+bool ReplaceInPlace(const WriteTarget& target, std::string_view bytes, std::error_code& error)
+{
+    std::error_code readError;
+    const std::optional<std::string> old = AtomicFile::Read(target.path, readError);
+    if (!old) {
+        error = readError;
+        return false;
+    }
+    Descriptor file(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) {
+        error = LastError();
+        return false;
+    }
+    // The blocks are reserved without changing the file's size or content; a file system that
+    // cannot reserve them is written all the same.
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        error = LastError();
+        return false;
+    }
+    if (WriteAllAt(file.get(), bytes, 0) && ::ftruncate(file.get(), size) == 0 && ::fsync(file.get()) == 0) {
+        error.clear();
+        return true;
+    }
+    error = LastError();
+    if (WriteAllAt(file.get(), *old, 0))
+        ::ftruncate(file.get(), static_cast<off_t>(old->size()));
+    ::fsync(file.get());
+    return false;
+}
+
 } // namespace
+
+const std::error_category& FileErrorCategory()
+{
+    static const FileErrorCategoryImpl category;
+    return category;
+}
+
+std::error_code make_error_code(FileError error) { return {static_cast<int>(error), FileErrorCategory()}; }
 
 std::optional<std::string> AtomicFile::Read(const std::string& path, std::error_code& error)
 {
     error.clear();
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
-        error = std::error_code(errno, std::generic_category());
+        error = LastError();
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        error = std::error_code(errno, std::generic_category());
+        error = LastError();
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        error = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory) : make_error_code(FileError::NotAFile);
         return std::nullopt;
     }
     // Read straight into the text, one call for a file that keeps its size, until the end.
@@ -113,7 +243,7 @@ std::optional<std::string> AtomicFile::Read(const std::string& path, std::error_
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            error = std::error_code(errno, std::generic_category());
+            error = LastError();
             return std::nullopt;
         }
         if (got == 0) {
@@ -124,34 +254,41 @@ std::optional<std::string> AtomicFile::Read(const std::string& path, std::error_
     }
 }
 
-bool AtomicFile::MayReplace(const std::string& path)
+bool AtomicFile::MayReplace(const std::string& path, std::error_code& error)
 {
     WriteTarget target;
-    if (!FindWriteTarget(path, target))
+    if (!FindWriteTarget(path, target, error))
         return false;
-    return !target.exists || (S_ISREG(target.info.st_mode) && !IsReadOnly(target.path, target.info));
+    return !target.exists || Writable(target, error);
 }
 
-bool AtomicFile::Replace(const std::string& path, std::string_view bytes)
+bool AtomicFile::Replace(const std::string& path, std::string_view bytes, std::error_code& error)
 {
     WriteTarget target;
-    if (!FindWriteTarget(path, target))
+    if (!FindWriteTarget(path, target, error))
         return false;
     const struct stat& old = target.info;
-    if (target.exists && (!S_ISREG(old.st_mode) || IsReadOnly(target.path, old)))
+    if (target.exists && !Writable(target, error))
         return false;
 
     // A new name beside the file, so that the rename stays on one file system.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target.path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary = TemporaryName(target.path, attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+        if (fd >= 0 || errno == EEXIST)
+            continue;
+        error = LastError();
+        // A folder that cannot be written around a file that can: the file is written in place.
+        if ((errno == EACCES || errno == EPERM) && target.exists)
+            return ReplaceInPlace(target, bytes, error);
         return false;
+    }
+    if (fd < 0) {
+        error = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
     Descriptor file(fd);
 
     bool ok = true;
@@ -162,12 +299,51 @@ bool AtomicFile::Replace(const std::string& path, std::string_view bytes)
                                                 ::fchown(file.get(), old.st_uid, old.st_gid) == 0;
         ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(file.get(), bytes);
-    ok = file.Close() && ok;
-    ok = ok && ::rename(temporary.c_str(), target.path.c_str()) == 0;
+    ok = ok && WriteAllAt(file.get(), bytes, 0);
+    ok = ok && ::fsync(file.get()) == 0;
     if (!ok)
+        error = LastError();
+    if (!file.Close() && ok) {
+        error = LastError();
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.path.c_str()) != 0) {
+        error = LastError();
+        ok = false;
+    }
+    if (!ok) {
         ::unlink(temporary.c_str());
-    return ok;
+        return false;
+    }
+    SyncFolder(target.path);
+    error.clear();
+    return true;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& path)
+{
+    WriteTarget target;
+    std::error_code error;
+    if (!FindWriteTarget(path, target, error))
+        return 0;
+    const fs::path file(target.path);
+    const std::string name = file.filename().string();
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    int removed = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        long pid = 0;
+        const fs::path candidate = it->path();
+        if (!IsTemporaryOf(candidate.filename().string(), name, pid))
+            continue;
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+            continue; // its process still runs (or belongs to someone else): it may be writing
+        if (::unlink(candidate.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace tarvio::settings

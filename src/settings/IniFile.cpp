@@ -17,6 +17,7 @@ constexpr std::size_t kMaxValueLength = 499;
 struct FileText {
     bool readable = false; ///< the file exists and was read, or it is missing (an empty text)
     bool exists = false;   ///< the file exists
+    std::error_code error; ///< why an existing file could not be read
     ProfileText text{std::string()};
 };
 
@@ -25,13 +26,14 @@ struct FileText {
 FileText ReadFileText(const std::string& path)
 {
     FileText file;
-    std::error_code error;
-    if (std::optional<std::string> bytes = AtomicFile::Read(path, error)) {
+    if (std::optional<std::string> bytes = AtomicFile::Read(path, file.error)) {
         file.readable = true;
         file.exists = true;
         file.text = ProfileText(std::move(*bytes));
     } else {
-        file.readable = error == std::errc::no_such_file_or_directory;
+        file.readable = file.error == std::errc::no_such_file_or_directory;
+        if (file.readable)
+            file.error.clear();
     }
     return file;
 }
@@ -54,15 +56,17 @@ std::string ValueOf(const FileText& file, const std::string& section, const std:
     return value;
 }
 
-/// The new bytes of file (readable) after writing key=value into section; nothing when the
-/// file exists and already reads so.
-std::optional<std::string> ChangedBytes(const FileText& file, const std::string& section, const std::string& key,
-                                        const std::string& value)
+/// The new bytes of file (readable) after writing the entries into section in order; nothing
+/// when the file exists and already reads so.
+std::optional<std::string> ChangedBytes(const FileText& file, const std::vector<IniSection>& sections)
 {
-    std::string updated = file.text.WithValue(section, key, value);
-    if (file.exists && updated == file.text.Bytes())
+    ProfileText text = file.text;
+    for (const IniSection& section : sections)
+        for (const IniEntry& entry : section.entries)
+            text = ProfileText(text.WithValue(section.name, entry.key, entry.value));
+    if (file.exists && text.Bytes() == file.text.Bytes())
         return std::nullopt;
-    return updated;
+    return text.Bytes();
 }
 
 } // namespace
@@ -76,21 +80,26 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
 bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value)
 {
-    return WriteIniValues(path, section, {{key, value}});
+    std::error_code error;
+    return WriteIniValues(path, section, {{key, value}}, error);
 }
 
-bool WriteIniValues(const std::string& path, const std::string& section,
-                    const std::vector<std::pair<std::string, std::string>>& values)
+bool WriteIniValues(const std::string& path, const std::string& section, const std::vector<IniEntry>& entries,
+                    std::error_code& error)
+{
+    return WriteIniSections(path, {{section, entries}}, error);
+}
+
+bool WriteIniSections(const std::string& path, const std::vector<IniSection>& sections, std::error_code& error)
 {
     const FileText file = ReadFileText(path);
-    if (!file.readable)
+    if (!file.readable) {
+        error = file.error;
         return false;
-    std::string bytes = file.text.Bytes();
-    for (const auto& [key, value] : values)
-        bytes = ProfileText(std::move(bytes)).WithValue(section, key, value);
-    if (file.exists && bytes == file.text.Bytes())
-        return AtomicFile::MayReplace(path); // the file already reads so: nothing to rewrite
-    return AtomicFile::Replace(path, bytes);
+    }
+    if (const auto updated = ChangedBytes(file, sections))
+        return AtomicFile::Replace(path, *updated, error);
+    return AtomicFile::MayReplace(path, error); // the file already reads so: nothing to rewrite
 }
 
 std::string ReadIniSetting(const std::string& path, const std::string& section, const std::string& key,
@@ -102,10 +111,16 @@ std::string ReadIniSetting(const std::string& path, const std::string& section, 
     if (value == defaultValue && file.readable) {
         // The write's result is ignored, so a file that already holds the default is left as
         // it is without asking whether it could be written.
-        if (const auto updated = ChangedBytes(file, section, key, defaultValue))
-            AtomicFile::Replace(path, *updated);
+        std::error_code ignored;
+        if (const auto updated = ChangedBytes(file, {{section, {{key, defaultValue}}}}))
+            AtomicFile::Replace(path, *updated, ignored);
     }
     return value;
+}
+
+std::error_code IniReadError(const std::string& path)
+{
+    return ReadFileText(path).error;
 }
 
 bool IsTrueWord(std::string_view text)

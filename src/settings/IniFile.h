@@ -2,7 +2,7 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
+#include <system_error>
 #include <vector>
 
 namespace tarvio::settings {
@@ -13,19 +13,40 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
                          const std::string& defaultValue);
 
 /// Writes key=value into section of the profile file at path, in place or added, creating the
-/// section and the file as needed and keeping every other line. False when nothing could be written.
+/// section and the file as needed and keeping every other line. False when nothing could be
+/// written (also when the file already reads so but could not have been written).
 bool WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value);
 
-/// Writes each key=value of values into section as WriteIniValue does, all in one replacement of
-/// the file: a reader sees either none or all of them. False when nothing could be written.
-bool WriteIniValues(const std::string& path, const std::string& section,
-                    const std::vector<std::pair<std::string, std::string>>& values);
+/// One key and the value to write.
+struct IniEntry {
+    std::string key;
+    std::string value;
+};
+
+/// Writes each entry into section in order, as WriteIniValue would one after the other, but
+/// with one replacement of the file: a crash leaves the whole old or the whole new file. False,
+/// with error telling why, when nothing could be written.
+bool WriteIniValues(const std::string& path, const std::string& section, const std::vector<IniEntry>& entries,
+                    std::error_code& error);
+
+/// A section's name and the entries to write into it.
+struct IniSection {
+    std::string name;
+    std::vector<IniEntry> entries;
+};
+
+/// WriteIniValues for several sections in order, all in one replacement of the file.
+bool WriteIniSections(const std::string& path, const std::vector<IniSection>& sections, std::error_code& error);
 
 /// ReadIniValue, and when the value equals defaultValue exactly, writes it back (so that a
 /// missing key is created with its default). The write's result is ignored.
 std::string ReadIniSetting(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& defaultValue);
+
+/// Why the file at path exists but cannot be read (a folder, a FIFO, no read access); empty when
+/// it can be read or is missing.
+std::error_code IniReadError(const std::string& path);
 
 /// Whether text, in upper case, is exactly "TRUE", "YES", "1" or "ON".
 bool IsTrueWord(std::string_view text);

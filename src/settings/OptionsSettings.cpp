@@ -4,6 +4,7 @@
 
 #include <array>
 #include <variant>
+#include <vector>
 
 namespace tarvio::settings {
 
@@ -58,10 +59,13 @@ OptionsSettings::Values OptionsSettings::Load() const
     return values;
 }
 
-void OptionsSettings::Save(const Values& values) const
+IniSection OptionsSettings::Section(const Values& values)
 {
+    IniSection section{kSection, {}};
     for (const Key& key : kKeys)
-        WriteIniValue(iniPath_, kSection, key.name, std::visit(WriteFrom{values}, key.member));
+        section.entries.push_back({key.name, std::visit(WriteFrom{values}, key.member)});
+    return section;
 }
+
 
 } // namespace tarvio::settings

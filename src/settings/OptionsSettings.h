@@ -1,12 +1,15 @@
 #pragma once
 
+#include "IniFile.h"
+
 #include <string>
+#include <system_error>
 
 namespace tarvio::settings {
 
 /// Section OPTIONS of the settings file: the options added beside the classic ones, so that
 /// section SETUP keeps exactly its nine keys. Read once at start-up (each missing key is
-/// created with its default) and written at shutdown and by Save settings, after SETUP.
+/// created with its default) and written at shutdown and by Save settings, after SETUP and with it.
 ///
 /// To add an option: a member in Values and one row in the key table of OptionsSettings.cpp.
 class OptionsSettings {
@@ -25,8 +28,9 @@ public:
     /// default) is written back with its default. Yes/no keys take the true words (IsTrueWord).
     Values Load() const;
 
-    /// Writes every key of the section in the table's order. Write failures are ignored.
-    void Save(const Values& values) const;
+    /// Every key of the section in the table's order, to be written with section SETUP in one
+    /// replacement of the file (SetupSettings::Save).
+    static IniSection Section(const Values& values);
 
 private:
     std::string iniPath_;

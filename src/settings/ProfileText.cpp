@@ -173,7 +173,10 @@ std::string ProfileText::WithValue(std::string_view section, std::string_view ke
     result.append(all.substr(0, before.next));
     if (before.next == before.end)
         result.append(eol); // the last line of the file had no line end
-    result.append(key).append("=").append(value).append(eol);
+    // In a file of mixed line ends a lone CR before a line that starts with LF would make the
+    // two one CRLF, and the line after the new one would vanish.
+    const bool joinsNext = eol == "\r" && before.next < bytes_.size() && bytes_[before.next] == '\n';
+    result.append(key).append("=").append(value).append(joinsNext ? std::string_view("\r\n") : eol);
     result.append(all.substr(before.next));
     return result;
 }

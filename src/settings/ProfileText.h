@@ -27,7 +27,8 @@ public:
     /// The whole file text after writing key=value into section: an existing key gets the new
     /// value in place (keeping its spelling), a new key goes after the last key line of its
     /// section, a missing section is appended. Every other line is kept byte for byte; added
-    /// lines use the file's own line end (CRLF when it has none).
+    /// lines use the file's own line end (CRLF when it has none, and where a lone CR would join
+    /// the LF that starts the next line).
     std::string WithValue(std::string_view section, std::string_view key, std::string_view value) const;
 
     /// The bytes as given.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniFile.h"
 #include "RememberedPosition.h"
 #include "WindowGeometry.h"
 
@@ -8,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace tarvio::settings {
 
@@ -26,6 +29,7 @@ public:
         std::int16_t ignoreDistanceItem = 1; ///< ignore-distance item to select, 1 to 6
         bool replot = false;                 ///< replot option and its check mark
         std::array<std::string, 3> callSigns; ///< unchanged texts for station table entries 0 to 2
+        std::error_code readError; ///< why the settings file exists but could not be read (defaults used)
     };
 
     /// The main window's state that Save writes.
@@ -42,14 +46,26 @@ public:
     explicit SetupSettings(std::string iniPath);
 
     /// Reads the nine keys of section SETUP, each missing key or key holding its default being
-    /// written back with its default. geometry gives the screen and the main window's outer
-    /// size for the centred default position.
+    /// written back with its default. geometry gives the screens and the main window's outer
+    /// size: the default position is centred on the primary screen, and so is a stored position
+    /// at which no part of the window would lie on any screen.
     Loaded Load(const WindowGeometry& geometry) const;
 
-    /// Writes the nine keys of section SETUP in order. When the window is not minimized its
-    /// current edges are remembered first; a minimized window stores the remembered ones. The
-    /// call-signs come from the station table. Write failures are ignored.
-    void Save(const WindowState& window, RememberedPosition& remembered, const Stations& stations) const;
+    /// Writes the nine keys of section SETUP in order, in one replacement of the file (a crash
+    /// leaves the whole old or the whole new file). When the window is not minimized its current
+    /// edges are remembered first; a minimized window stores the remembered ones. The call-signs
+    /// come from the station table. alongside: further sections written after SETUP in the
+    /// same replacement (OptionsSettings::Section). Why the file could not be written; empty
+    /// when it was.
+    std::error_code Save(const WindowState& window, RememberedPosition& remembered, const Stations& stations,
+                         const std::vector<IniSection>& alongside = {}) const;
+
+    /// The status line for a settings file that could not be read: the file and why.
+    std::string LoadFailure(const std::error_code& error) const;
+
+    /// The status line for a save that failed with error: the settings file and why, e.g. "The
+    /// settings could not be saved to /x/tarvio.INI: the file is read-only".
+    std::string SaveFailure(const std::error_code& error) const;
 
 private:
     std::string iniPath_;

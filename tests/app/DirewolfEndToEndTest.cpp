@@ -7,7 +7,7 @@
 // direwolf reads its audio from a FIFO that the test writes: the packets' audio, and silence
 // in real time in between, since direwolf's transmitter runs on the clock of the audio it
 // reads (without audio coming in, nothing it was given is ever sent).
-#include "RunFolder.h"
+#include "ProgramRun.h"
 
 #include "aprs/ObjectReport.h"
 
@@ -53,14 +53,14 @@ public:
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardInputFile(QString::fromStdString(fifo));
         process_.start(QStringLiteral("direwolf"), {"-c", QString::fromStdString(conf), "-t", "0", "-q", "hd", "-"});
-        EXPECT_TRUE(process_.waitForStarted(kTimeout));
+        EXPECT_TRUE(process_.waitForStarted(kProgramTimeout));
         pumped_ = std::chrono::steady_clock::now();
     }
     ~Direwolf()
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
-            if (!process_.waitForFinished(kTimeout))
+            if (!process_.waitForFinished(kProgramTimeout))
                 process_.kill();
         }
         StopAudio();
@@ -74,7 +74,7 @@ public:
     /// Waits until condition holds, feeding direwolf silence meanwhile.
     template <typename Condition> bool WaitUntilPumping(Condition condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kTimeout);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kProgramTimeout);
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end || process_.state() != QProcess::Running)
                 return condition();
@@ -92,7 +92,7 @@ public:
         std::ofstream(text, std::ios::binary) << line; // no line end: it would be part of the frame
         QProcess generate;
         generate.start(QStringLiteral("gen_packets"), {"-o", QString::fromStdString(wav), QString::fromStdString(text)});
-        ASSERT_TRUE(generate.waitForFinished(kTimeout));
+        ASSERT_TRUE(generate.waitForFinished(kProgramTimeout));
         std::ifstream in(wav, std::ios::binary);
         const std::string samples{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         ASSERT_GT(samples.size(), 44u);
@@ -120,7 +120,7 @@ public:
     void Kill()
     {
         process_.kill();
-        process_.waitForFinished(kTimeout);
+        process_.waitForFinished(kProgramTimeout);
         StopAudio();
     }
 

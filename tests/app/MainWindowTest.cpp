@@ -37,6 +37,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <sys/stat.h>
 
 namespace tarvio {
 namespace {
@@ -186,6 +190,82 @@ TEST_F(MainWindowTest, ScreenReadersGetTheWindowTitleAndEachBoxByNameWithItsText
     Action("mnuPlot")->trigger();
     ASSERT_NE(objectState->text(), QStringLiteral("-"));
     EXPECT_EQ(state->text(QAccessible::Description), objectState->text());
+}
+
+TEST_F(MainWindowTest, EachBoxShowsItsWholeTextAsTooltipAndToScreenReaders)
+{
+    world_.stations["NOCALL1"].info3 = "DF %400%010"; // a bearing out of range: a long pair text
+    Start();
+    Action("mnuPlot")->trigger();
+    EXPECT_EQ(Child<QLineEdit>("TxtSol01")->text(), QStringLiteral("bearing NOCALL1 out of range"));
+    CallSign(3)->setText(QStringLiteral("DL9XYZ-15")); // typed, not set by the program
+    for (QLineEdit* box : window_->findChildren<QLineEdit*>()) {
+        EXPECT_EQ(box->toolTip(), box->text()) << box->objectName().toStdString();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Description), box->text()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(Child<QLabel>("LblObject")->toolTip(), Child<QLabel>("LblObject")->text());
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeUsedIsReportedInTheLogAndNothingIsWrittenOutside)
+{
+    QTemporaryDir elsewhere;
+    const std::string outside = elsewhere.filePath(QStringLiteral("mine.ini")).toStdString();
+    const struct {
+        std::function<void()> make;
+        const char* readReason;  ///< in the log after start-up; nullptr: read normally
+        const char* saveReason;  ///< in the log after Save settings
+        const char* guards;
+    } cases[] = {
+        {[&] { ASSERT_EQ(::mkfifo(paths_.strIniFile.c_str(), 0644), 0); }, "it is not a regular file",
+         "it is not a regular file", "a FIFO: start-up does not wait for a writer"},
+        {[&] { fs::create_directory(paths_.strIniFile); }, "Is a directory", "Is a directory", "a folder"},
+        {[&] {
+             std::ofstream(outside) << "[SETUP]\nCallSign1=DL1ABC\n";
+             fs::create_symlink(outside, paths_.strIniFile);
+         },
+         nullptr, "it is a symbolic link to a file in another folder", "a link to another folder: read, never written"},
+        {[&] {
+             std::ofstream(paths_.strIniFile) << "[SETUP]\nCallSign1=DL1ABC\n";
+             fs::permissions(paths_.strIniFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         nullptr, "the file is read-only", "a read-only file"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(paths_.strIniFile);
+        c.make();
+        program_ = std::make_unique<Program>(ProgramTitle(), paths_, [this] { return test::Recorded(world_); });
+        window_ = &program_->Window();
+        Start();
+        const std::string read = "The settings could not be read from " + paths_.strIniFile + ": ";
+        if (c.readReason != nullptr) {
+            EXPECT_THAT(Status(), HasSubstr(read + c.readReason)) << c.guards;
+        } else {
+            EXPECT_THAT(Status(), Not(HasSubstr(read))) << c.guards;
+            EXPECT_EQ(CallSign(1)->text(), QStringLiteral("DL1ABC")) << c.guards << ": its settings are used";
+        }
+        Action("mnuFileSave")->trigger();
+        EXPECT_THAT(Status(), HasSubstr("The settings could not be saved to " + paths_.strIniFile + ": " +
+                                        c.saveReason))
+            << c.guards;
+    }
+    std::ifstream kept(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "[SETUP]\nCallSign1=DL1ABC\n")
+        << "nothing written outside";
+}
+
+TEST_F(MainWindowTest, StoredMinimizedStartsTheWindowMinimizedAndBringToFrontRestoresIt)
+{
+    for (const char* word : {"FALSE", "yes"}) {
+        settings::WriteIniValue(paths_.strIniFile, "SETUP", "MINIMIZED", word);
+        window_->LoadSettings();
+        EXPECT_EQ(window_->isMinimized(), std::string(word) == "yes") << word;
+    }
+    window_->show();
+    window_->BringToFront(); // another instance asked for it
+    EXPECT_FALSE(window_->isMinimized());
+    EXPECT_TRUE(window_->isVisible());
 }
 
 TEST_F(MainWindowTest, FixedSizeWindowWithMinimizeButtonButNoMaximizeButton)

@@ -87,6 +87,33 @@ struct Damage {
     std::function<void(std::vector<std::uint8_t>&, const PeImageWriter::Layout&)> apply;
 };
 
+// Each damage below is the image's only fault, and the check that it names decides: a reader
+// without that check would read the version (or read outside the file). The helpers build the
+// damages that need more than one changed field to stay otherwise whole.
+
+/// The optional header declared 4 bytes too short to hold the resource directory's size, with
+/// the section table moved to where that size puts it: all else still reads right.
+void ShortOptionalHeader(std::vector<std::uint8_t>& b, const PeImageWriter::Layout& l)
+{
+    const std::uint32_t end = l.resourceDirectory + 8 - l.optionalHeader; // past the resource entry
+    const std::uint32_t shortSize = end - 4;
+    const std::uint32_t tableBytes = 40u * (b.at(l.coffHeader + 2) | (b.at(l.coffHeader + 3) << 8));
+    std::copy_n(b.begin() + l.sectionTable, tableBytes, b.begin() + l.optionalHeader + shortSize);
+    Put16(b, l.coffHeader + 16, static_cast<std::uint16_t>(shortSize));
+}
+
+/// A second section header that maps the resource section's bytes once more, 2 GB above it:
+/// there an offset from the resource root with the high bit set still finds the tree's bytes.
+void MapTheResourcesAgainHigh(std::vector<std::uint8_t>& b, const PeImageWriter::Layout& l)
+{
+    const std::uint32_t count = b.at(l.coffHeader + 2) | (b.at(l.coffHeader + 3) << 8);
+    const std::uint32_t alias = l.sectionTable + 40 * count;
+    ASSERT_LE(alias + 40, l.resourceRoot) << "room for one more section header";
+    std::copy_n(b.begin() + l.resourceSectionHeader, 40, b.begin() + alias);
+    Put32(b, alias + 12, Get32(b, l.resourceSectionHeader + 12) + 0x80000000u);
+    Put16(b, l.coffHeader + 2, static_cast<std::uint16_t>(count + 1));
+}
+
 TEST(PeVersionReader, RejectsDamagedImages)
 {
     const std::uint32_t high = 0x80000000u;
@@ -96,8 +123,7 @@ TEST(PeVersionReader, RejectsDamagedImages)
         {"PE signature pointer into the middle", [](auto& b, auto&) { Put32(b, 0x3C, 0x10); }},
         {"wrong PE signature", [](auto& b, auto& l) { b[l.peSignature + 2] = 'X'; }},
         {"unknown optional header magic (ROM image)", [](auto& b, auto& l) { Put16(b, l.optionalHeader, 0x107); }},
-        {"optional header too short for the resource directory",
-         [](auto& b, auto& l) { Put16(b, l.coffHeader + 16, 96 + 16); }},
+        {"optional header too short for the resource directory's size", ShortOptionalHeader},
         {"only two data directories", [](auto& b, auto& l) { Put32(b, l.resourceDirectory - 20, 2); }},
         {"resource directory address outside every section",
          [](auto& b, auto& l) { Put32(b, l.resourceDirectory, 0x00F00000); }},
@@ -106,28 +132,37 @@ TEST(PeVersionReader, RejectsDamagedImages)
         {"section data past the end of the file",
          [](auto& b, auto& l) { Put32(b, l.resourceSectionHeader + 20, 0xFFFFFE00u); }},
         {"section data size of zero", [](auto& b, auto& l) { Put32(b, l.resourceSectionHeader + 16, 0); }},
+        {"resource directory of size zero: no resources", [](auto& b, auto& l) { Put32(b, l.resourceDirectory + 4, 0); }},
         {"entry counts running past the section",
          [](auto& b, auto& l) {
              Put16(b, l.resourceRoot + 12, 0xFFFF);
              Put16(b, l.resourceRoot + 14, 0xFFFF);
          }},
-        {"type 16 leads to data instead of a directory",
-         [](auto& b, auto& l) { Put32(b, l.versionTypeEntry + 4, l.versionDataEntry - l.resourceRoot); }},
+        {"type 16 leads to its name directory, but marked as data",
+         [](auto& b, auto& l) { Put32(b, l.versionTypeEntry + 4, l.versionNameDirectory - l.resourceRoot); }},
         {"name directory offset past the section",
          [=](auto& b, auto& l) { Put32(b, l.versionTypeEntry + 4, high | 0x7FFFFFF0u); }},
-        {"loop: type 16 leads back to the root", [=](auto& b, auto& l) { Put32(b, l.versionTypeEntry + 4, high); }},
-        {"loop: the name directory leads to itself",
+        {"loop: type 16 leads back to the root (whose first entry leads to the languages)",
          [=](auto& b, auto& l) {
-             Put32(b, l.versionNameDirectory + 20, high | (l.versionNameDirectory - l.resourceRoot));
+             Put32(b, l.versionTypeEntry + 4, high);
+             Put32(b, l.resourceRoot + 20, high | (l.versionLanguageDirectory - l.resourceRoot));
          }},
-        {"too deep: the language leads to another directory",
+        {"loop: the name directory leads back to the root (whose first entry is the version's data)",
          [=](auto& b, auto& l) {
-             Put32(b, l.versionLanguageDirectory + 20, high | (l.versionNameDirectory - l.resourceRoot));
+             Put32(b, l.versionNameDirectory + 20, high);
+             Put32(b, l.resourceRoot + 20, l.versionDataEntry - l.resourceRoot);
+         }},
+        {"too deep: the language entry is marked as a directory",
+         [=](auto& b, auto& l) {
+             MapTheResourcesAgainHigh(b, l);
+             Put32(b, l.versionLanguageDirectory + 20, high | (l.versionDataEntry - l.resourceRoot));
          }},
         {"empty name directory", [](auto& b, auto& l) { Put16(b, l.versionNameDirectory + 14, 0); }},
         {"data entry address past the sections", [](auto& b, auto& l) { Put32(b, l.versionDataEntry, 0xFFFFFFF0u); }},
-        {"data running past its section",
-         [](auto& b, auto& l) { Put32(b, l.versionDataEntry, l.resourceRva + Get32(b, l.resourceSectionHeader + 16) - 40); }},
+        {"section ending inside the version block, the file going on",
+         [](auto& b, auto& l) {
+             Put32(b, l.resourceSectionHeader + 16, l.fixedFileInfo + 51 - Get32(b, l.resourceSectionHeader + 20));
+         }},
         {"data entry too small for the fixed information",
          [](auto& b, auto& l) { Put32(b, l.versionDataEntry + 4, 60); }},
         {"short VS_FIXEDFILEINFO", [](auto& b, auto& l) { Put16(b, l.versionInfo + 2, 40); }},

@@ -19,11 +19,14 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace tarvio {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 TEST(ProgramPathsTest, FilesBesideTheExecutableWithTheirLetterCase)
 {
@@ -88,6 +91,14 @@ TEST(HostVersionGateTest, MessageNamesTheVersionAndBothLimits)
     EXPECT_EQ(HostVersionMessage("Unable to locate EXE file"),
               "Your current version of uiview32 (Unable to locate EXE file) is invalid for this add-on, minimum "
               "version 1.55, maximum version 1.69 is required");
+}
+
+TEST(TitleTest, NamesTheProgramAndItsVersion)
+{
+    EXPECT_EQ(MakeTitle(1, 3, 7), "UI-View32 add-on TarvioV1.3.7");
+    EXPECT_EQ(MakeTitle(10, 0, 12), "UI-View32 add-on TarvioV10.0.12") << "numbers of several digits, a zero";
+    EXPECT_EQ(ProgramTitle(), MakeTitle(TARVIO_VERSION_MAJOR, TARVIO_VERSION_MINOR, TARVIO_VERSION_PATCH))
+        << "the build's own version";
 }
 
 TEST(AboutTextTest, TitleThenContactAndVersionRangeWithoutTrailingBreak)
@@ -254,7 +265,7 @@ protected:
 
 TEST_F(StationListFileTest, CreatesAMissingFileEmpty)
 {
-    ClearStationList(Path());
+    EXPECT_EQ(ClearStationList(Path()), "");
     ASSERT_TRUE(fs::exists(Path()));
     EXPECT_EQ(fs::file_size(Path()), 0u);
 }
@@ -262,7 +273,7 @@ TEST_F(StationListFileTest, CreatesAMissingFileEmpty)
 TEST_F(StationListFileTest, CutsAFileToLengthZero)
 {
     Write("DL1ABC\r\nDL2XYZ\r\n");
-    ClearStationList(Path());
+    EXPECT_EQ(ClearStationList(Path()), "");
     EXPECT_EQ(fs::file_size(Path()), 0u);
 }
 
@@ -270,16 +281,39 @@ TEST_F(StationListFileTest, LeavesAReadOnlyFileAloneSilently)
 {
     Write("DL1ABC\r\n");
     fs::permissions(Path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    ClearStationList(Path());
+    EXPECT_EQ(ClearStationList(Path()), "");
     EXPECT_EQ(fs::file_size(Path()), 8u);
 }
 
-TEST_F(StationListFileTest, IgnoresAPathThatCannotBeAFile)
+TEST_F(StationListFileTest, WhatCannotBeEmptiedIsLeftAloneWithAMessage)
 {
+    QTemporaryDir elsewhere;
+    const std::string outside = elsewhere.filePath(QStringLiteral("important.txt")).toStdString();
+    std::ofstream(outside) << "keep me";
+    const std::string fifo = dir_.filePath(QStringLiteral("fifo.LST")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string link = dir_.filePath(QStringLiteral("link.LST")).toStdString();
+    fs::create_symlink(outside, link);
     fs::create_directory(Path());
-    ClearStationList(Path());
+    const struct {
+        std::string path;
+        const char* reason;
+        const char* guards;
+    } cases[] = {
+        {Path(), "not a regular file", "a folder in its place"},
+        {fifo, "not a regular file", "a FIFO: no wait for a reader"},
+        {link, "symbolic link to a file in another folder", "a link elsewhere: nothing written outside"},
+        {dir_.filePath(QStringLiteral("missing/tarvio.LST")).toStdString(), "No such file", "a missing folder"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ClearStationList(c.path);
+        EXPECT_THAT(message, HasSubstr("The station list " + c.path + " could not be emptied: ")) << c.guards;
+        EXPECT_THAT(message, HasSubstr(c.reason)) << c.guards;
+    }
     EXPECT_TRUE(fs::is_directory(Path()));
-    ClearStationList(dir_.filePath(QStringLiteral("missing/tarvio.LST")).toStdString());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(outside), 7u);
     EXPECT_FALSE(fs::exists(dir_.filePath(QStringLiteral("missing")).toStdString()));
 }
 

@@ -120,15 +120,48 @@ TEST_F(ChkIntersectionTest, RejectsInTheGivenOrder)
     }
 }
 
-TEST_F(ChkIntersectionTest, ParallelLinesNeverMeet)
+TEST_F(ChkIntersectionTest, ParallelLinesNeverMeetEvenWhereTheHostAgrees)
 {
+    // Opposite bearings give slopes that differ only by rounding: the lines "meet" some 10^15
+    // minutes away. A host that finds every point in front of the station it is asked about
+    // and 0 km away passes the direction and distance tests; the crossing must still fail.
     for (std::int16_t bearing : {30, 45, 60, 120}) {
+        const auto opposite = static_cast<std::int16_t>(bearing + 180);
         SetStation(0, 600, 300, bearing);
-        SetStation(1, 600, 330, static_cast<std::int16_t>(bearing + 180));
+        SetStation(1, 600, 330, opposite);
+        world.distanceAndBearing = [&](double, double lon1, double, double, double& distance, double& returned) {
+            distance = 0;
+            returned = lon1 == 5.0 ? bearing : opposite; // station A stands at 5 degrees east, B at 5.5
+        };
         EXPECT_FALSE(Intersect()) << bearing;
         EXPECT_EQ(text, "No intersection") << bearing;
-        EXPECT_EQ(lon, -9999.0f);
+        EXPECT_EQ(lon, -9999.0f) << bearing;
+        EXPECT_EQ(lat, -9999.0f) << bearing;
+        EXPECT_EQ(world.Calls("DistanceAndBearing").size(), 2u) << bearing << ": both host calls are kept";
     }
+}
+
+TEST_F(ChkIntersectionTest, ACrossingBeyondAPoleIsNoIntersection)
+{
+    // Two steep lines near the north pole on a map with r = 0.6 cross north of 90 degrees.
+    SetStation(0, 5350, 300, 10);
+    SetStation(1, 5350, 330, 350);
+    world.distanceAndBearing = [](double, double lon1, double, double, double& distance, double& returned) {
+        distance = 0;
+        returned = lon1 == 5.0 ? 10 : 350;
+    };
+    EXPECT_FALSE(Intersect());
+    EXPECT_EQ(text, "No intersection");
+    EXPECT_EQ(world.Calls("DistanceAndBearing").size(), 2u);
+
+    SetStation(0, 5300, 300, 45); // the same host, a crossing just south of the pole (5315)
+    SetStation(1, 5300, 330, 315);
+    world.distanceAndBearing = [](double, double lon1, double, double, double& distance, double& returned) {
+        distance = 0;
+        returned = lon1 == 5.0 ? 45 : 315;
+    };
+    EXPECT_TRUE(Intersect());
+    EXPECT_NEAR(lat, 5309, 1e-2);
 }
 
 TEST_F(ChkIntersectionTest, ReadsTheMapFirstThenAsksTheHostTwiceInOrder)
@@ -212,6 +245,31 @@ TEST_F(ChkIntersectionTest, DistanceLimitIncludesItsEdge)
         distanceKm = c.distanceKm;
         EXPECT_EQ(Intersect(), c.found) << c.ignoreMetres << " m, " << c.distanceKm << " km";
         EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(ChkIntersectionTest, EitherStationTooFarRejectsThePoint)
+{
+    SetStation(0, 600, 300, 45);
+    SetStation(1, 600, 330, 315);
+    const struct {
+        double distanceA, distanceB; ///< km
+        bool found;
+        const char* guards;
+    } cases[] = {
+        {11, 1, false, "the first station too far"},
+        {1, 11, false, "the second station too far"},
+        {10, 10, true, "both at the limit"},
+    };
+    const auto inThePlane = world.distanceAndBearing;
+    for (const auto& c : cases) {
+        world.distanceAndBearing = [&](double lat1, double lon1, double lat2, double lon2, double& distance,
+                                       double& bearing) {
+            inThePlane(lat1, lon1, lat2, lon2, distance, bearing);
+            distance = lon1 == 5.0 ? c.distanceA : c.distanceB; // A stands at 5 degrees east, B at 5.5
+        };
+        EXPECT_EQ(Intersect(), c.found) << c.guards;
+        EXPECT_EQ(text, c.found ? "No intersection" : "distance > 10 km.") << c.guards;
     }
 }
 

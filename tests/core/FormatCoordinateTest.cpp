@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <locale>
+#include <string>
 
 namespace tarvio {
 namespace {
@@ -52,6 +54,30 @@ TEST(FormatCoordinate, IsTheSameUnderACommaLocale)
     for (const auto& c : kCases)
         EXPECT_EQ(FormatCoordinate(c.value, c.isLongitude), c.text) << c.value << ": " << c.guards;
     std::locale::global(previous);
+}
+
+TEST(FormatCoordinate, ValuesThatAreNoCoordinateReadNotAvailable)
+{
+    const struct {
+        float value;
+        const char* text;
+        const char* guards;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "N/A", "not a number"},
+        {std::numeric_limits<float>::infinity(), "N/A", "infinity"},
+        {-std::numeric_limits<float>::infinity(), "N/A", "minus infinity"},
+        {1e12f, "N/A", "huge"},
+        {-1e12f, "N/A", "huge, negative"},
+        {std::numeric_limits<float>::max(), "N/A", "the largest single"},
+        {9.9e11f, "16499999812.16.00N", "just below the limit: still written out"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatCoordinate(c.value, false), c.text) << c.guards;
+        if (std::string(c.text) == "N/A") {
+            EXPECT_EQ(FormatCoordinate(c.value, true), "N/A") << c.guards << ", as a longitude";
+        }
+    }
+    EXPECT_EQ(PointText(std::numeric_limits<float>::quiet_NaN(), 315), "N/A, 005.15.00E");
 }
 
 TEST(FormatCoordinate, PointTextPutsTheLatitudeFirst)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tarvio {
 namespace {
@@ -50,11 +51,35 @@ TEST(NumericValue, ReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text << ": " << c.guards;
 }
 
-TEST(NumericValue, HugeExponentsGiveInfinityOrZero)
+TEST(NumericValue, NumbersBeyondADoubleGiveInfinityOrZero)
 {
-    EXPECT_EQ(NumericValue("1e999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(NumericValue("-1e999"), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(NumericValue("1e-999"), 0.0);
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::string digits400(400, '6');
+    const std::string zeros400(400, '0');
+    const struct {
+        std::string text;
+        double value;
+        const char* guards;
+    } cases[] = {
+        {"1e999", infinity, "a huge exponent"},
+        {"-1e999", -infinity, "a huge exponent, negative"},
+        {"1e-999", 0.0, "a tiny exponent"},
+        {digits400, infinity, "400 digits"},
+        {"-" + digits400, -infinity, "400 digits, negative"},
+        {digits400 + "E-0", infinity, "400 digits and a zero exponent with a minus sign"},
+        {digits400 + "e-50", infinity, "400 digits and a negative exponent that leaves them huge"},
+        {"1" + zeros400 + "e-100", 1e300, "400 digits brought into range by the exponent"},
+        {"0." + zeros400 + "1", 0.0, "400 zeros after the point"},
+        {"0." + zeros400 + "1e+5", 0.0, "400 zeros after the point and a positive exponent that leaves them tiny"},
+        {"-0." + zeros400 + "1e+5", -0.0, "tiny and negative"},
+        {"0." + zeros400 + "1e+390", 1e-11, "400 zeros brought into range by the exponent"},
+        {"1e99999999999999999999", infinity, "an exponent beyond every integer"},
+    };
+    for (const auto& c : cases) {
+        const double value = NumericValue(c.text);
+        EXPECT_EQ(value, c.value) << c.guards;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.guards;
+    }
 }
 
 TEST(NumericValue, IgnoresTheCommaLocale)

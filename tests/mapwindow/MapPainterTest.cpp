@@ -1,6 +1,7 @@
 // What the map shows: colour references, widths, circle radius in longitude minutes, fill
 // styles; labels over the lines; the scale bar and the credit clear of labels; drawings on the
 // right pixels of map tiles.
+#include "mapwindow/MapLabels.h"
 #include "mapwindow/MapPainter.h"
 #include "support/MemoryScene.h"
 #include "support/TempFolder.h"
@@ -254,6 +255,36 @@ TEST_F(PaintedMap, TheFixLabelStaysReadableUnderThickLines)
     ASSERT_GT(letters, 30);
     EXPECT_GE(PixelsOf(with, label, kObjectText), letters * 95 / 100) << "the letters stay whole";
     EXPECT_FALSE(label.intersects(QRectF(290, 190, 20, 20))) << "the name starts clear of the fix marker";
+}
+
+TEST_F(PaintedMap, ACrowdOfStationsShowsEveryMarkButNoLabelOverAnother)
+{
+    // A busy APRS-IS feed: 5,000 stations on one spot, and around them some far enough apart
+    // to be labelled each. Painting every name was seconds per frame and a black smear.
+    scene.objects.push_back({"RDFFIX0", 3127, 330}); // at (300, 100): labelled first
+    for (int i = 0; i < 5000; ++i)
+        scene.stations.push_back({"CROWD-" + std::to_string(i), 3118, 330});
+    for (int i = 0; i < 5; ++i)
+        scene.stations.push_back({"APART" + std::to_string(i), 3118 - 2.7 * (i + 1), 310}); // (100, 230 + 30 i)
+    scene.stations.push_back({"OFFMAP", 3200, 330}); // far above the map
+    const std::vector<mapwindow::SceneLabel> labels =
+        mapwindow::LayOutLabels(scene, QSizeF(600, 400), {}, mapwindow::LabelFont(QFont()));
+    ASSERT_EQ(labels.size(), 1u + 5000u + 5u) << "every mark on the map, none off it";
+    std::vector<QString> labelled;
+    for (const mapwindow::SceneLabel& label : labels)
+        if (label.labelled)
+            labelled.push_back(label.text);
+    EXPECT_THAT(labelled, testing::ElementsAre("RDFFIX0", "CROWD-0", "APART0", "APART1", "APART2", "APART3", "APART4"))
+        << "the object first, then the first of the crowd; the others apart";
+
+    mapwindow::MapLayout layout;
+    const QImage image = Paint(nullptr, &layout);
+    ASSERT_EQ(layout.labels.size(), labelled.size());
+    for (std::size_t i = 0; i < layout.labels.size(); ++i)
+        for (std::size_t j = i + 1; j < layout.labels.size(); ++j)
+            EXPECT_FALSE(layout.labels[i].intersects(layout.labels[j])) << labelled[i].toStdString() << " and "
+                                                                        << labelled[j].toStdString();
+    EXPECT_GT(PixelsOf(image, layout.labels.back(), kStationText), 20) << "APART4's name shows";
 }
 
 TEST_F(PaintedMap, TheScaleBarAndTheCreditKeepClearOfLabels)

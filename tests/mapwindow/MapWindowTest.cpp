@@ -45,8 +45,16 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     return done();
 }
 
-/// Lets the window settle: longer than a resize takes to count.
-void Settle() { QTest::qWait(MapCanvas::kResizeSettleMs * 2 + 50); }
+/// Lets the window settle: the events posted so far are handled and no new size of the canvas
+/// waits to become the view's (the only change of the view that comes later by itself).
+void Settle(const MapCanvas* canvas)
+{
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitUntil([canvas] {
+        QCoreApplication::processEvents();
+        return !canvas->ResizePending();
+    }));
+}
 
 class HostMapWindow : public ::testing::Test {
 protected:
@@ -77,7 +85,7 @@ protected:
         ASSERT_NE(window, nullptr) << "the first connection shows the map window";
         canvas = window->Canvas();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        Settle();
+        Settle(canvas);
     }
 
     embedded::EmbeddedHost& Host() { return dynamic_cast<embedded::EmbeddedHostFactory&>(*factory).Host(); }
@@ -120,7 +128,7 @@ TEST_F(HostMapWindow, DrawingRaisesNothing)
     map->SetDrawWidth(2);
     map->DrawLine(300, 3100, 330, 3120, 0, 0);
     map->DrawCircle(315, 3118, 0.8f, 0, 0, 6.283186f, 1);
-    Settle();
+    Settle(canvas);
     EXPECT_TRUE(sink.events.empty());
     EXPECT_EQ(Drawings(), 2u);
 }
@@ -168,7 +176,7 @@ TEST_F(HostMapWindow, AResizeChangesThePixelSizeOnceItSettles)
     window->resize(window->size() + QSize(60, 30));
     window->resize(window->size() + QSize(40, 20)); // a resize by hand comes in several steps
     ASSERT_TRUE(WaitUntil([&] { return !sink.events.empty(); }));
-    Settle();
+    Settle(canvas);
     EXPECT_THAT(sink.events, ElementsAre("MapRedrawn"));
     EXPECT_EQ(Drawings(), 0u);
     EXPECT_EQ(View().pixelWidth, 700);
@@ -194,7 +202,7 @@ TEST_F(HostMapWindow, AScriptedViewOfAnotherSizeResizesTheWindowWithoutAFurtherC
     setMap.view = {800, 500, 290, 3090, 80, 48};
     Host().Apply(setMap);
     ASSERT_TRUE(WaitUntil([&] { return canvas->size() == QSize(800, 500); }));
-    Settle();
+    Settle(canvas);
     EXPECT_THAT(sink.events, ElementsAre("MapRedrawn"));
     EXPECT_EQ(View(), setMap.view);
 }
@@ -207,7 +215,7 @@ TEST_F(HostMapWindow, AViewTooLargeToShowKeepsItsPixelSize)
     Host().Apply(setMap);
     const QSize shown(MapCanvas::kMaxShownPixels, MapCanvas::kMaxShownPixels);
     ASSERT_TRUE(WaitUntil([&] { return canvas->size() == shown; }));
-    Settle();
+    Settle(canvas);
     EXPECT_THAT(sink.events, ElementsAre("MapRedrawn")) << "only the scripted change";
     EXPECT_EQ(map->PixelWidth(), 30000);
     EXPECT_EQ(map->PixelHeight(), 20000);
@@ -221,8 +229,8 @@ TEST_F(HostMapWindow, AScriptedViewSmallerThanTheWindowCanBeIsNoFurtherChange)
     setMap.kind = embedded::ScriptEvent::Kind::SetMap;
     setMap.view = {12, 5, 290, 3090, 1.2f, 0.5f};
     Host().Apply(setMap);
-    Settle();
-    Settle();
+    Settle(canvas);
+    Settle(canvas);
     EXPECT_THAT(sink.events, ElementsAre("MapRedrawn")) << "only the scripted change";
     EXPECT_EQ(View(), setMap.view);
     EXPECT_EQ(canvas->ShownSize(), canvas->size());

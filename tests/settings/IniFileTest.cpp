@@ -1,6 +1,9 @@
 #include "settings/IniFile.h"
 
+#include "settings/AtomicFile.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,8 @@
 #include <iterator>
 
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarvio::settings {
@@ -109,18 +114,185 @@ TEST_F(IniFileTest, ReadOnlyFileIsLeftUntouchedAndTheWriteReportsFailure)
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"ro.ini"});
 }
 
-TEST_F(IniFileTest, WriteInAFolderThatCannotBeWrittenFails)
+/// A folder that its user cannot write, holding a.ini, which that user can write. The user is
+/// the one RunUnprivileged runs as (nobody, when the test runs as the superuser).
+class UnwritableFolderTest : public IniFileTest {
+protected:
+    void SetUp() override
+    {
+        IniFileTest::SetUp();
+        path = folder.Write("a.ini", bytes);
+        ASSERT_EQ(::chown(path.c_str(), test::UnprivilegedUid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+        ::stat(path.c_str(), &before);
+    }
+    void TearDown() override { ::chmod(folder.Path().c_str(), 0755); }
+
+    ino_t Inode() const
+    {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    }
+
+    const std::string bytes = "; mine\n[S]\nK=1\n";
+    std::string path;
+    struct stat before {};
+};
+
+TEST_F(UnwritableFolderTest, AWritableFileIsWrittenInPlaceAndNoNewFileIsMade)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write into any folder";
-    const std::string bytes = "[S]\nK=1\n";
-    const std::string path = folder.Write("a.ini", bytes);
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-    EXPECT_FALSE(WriteIniValue(path, "S", "K", "2"));
-    EXPECT_FALSE(WriteIniValue(folder.File("b.ini"), "S", "K", "2"));
-    ::chmod(folder.Path().c_str(), 0755);
+    const auto wrote = test::RunUnprivileged([&] {
+        std::error_code error;
+        const bool changed = WriteIniValues(path, "S", {{"K", "2"}, {"N", "longer than before"}}, error);
+        const bool created = WriteIniValue(folder.File("b.ini"), "S", "K", "2");
+        return changed && !error && !created;
+    });
+    ASSERT_TRUE(wrote.has_value()) << "the child could not become an unprivileged user";
+    EXPECT_TRUE(*wrote) << "the file was written, a new file beside it was refused";
+    EXPECT_EQ(test::TempFolder::Read(path), "; mine\n[S]\nK=2\nN=longer than before\n");
+    EXPECT_EQ(Inode(), before.st_ino) << "the same file, written in place";
+    EXPECT_EQ(Mode(path), 0644u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
+
+    ASSERT_EQ(test::RunUnprivileged([&] { return WriteIniValue(path, "S", "N", "x"); }), true);
+    EXPECT_EQ(test::TempFolder::Read(path), "; mine\n[S]\nK=2\nN=x\n") << "a shorter content leaves no tail";
+}
+
+TEST_F(UnwritableFolderTest, AnInPlaceWriteThatFailsPutsTheOldContentBack)
+{
+    // The new content exceeds the largest file the child may write.
+    const auto failed = test::RunUnprivileged(
+        [&] {
+            std::error_code error;
+            return !WriteIniValues(path, "S", {{"K", std::string(400, 'v')}}, error) &&
+                   error == std::errc::file_too_large;
+        },
+        {.fileSize = 64});
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(*failed) << "the write failed and said why";
     EXPECT_EQ(test::TempFolder::Read(path), bytes);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(UnwritableFolderTest, AReadOnlyFileThereStaysUntouched)
+{
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const auto refused = test::RunUnprivileged([&] {
+        std::error_code error;
+        return !WriteIniValues(path, "S", {{"K", "2"}}, error) && error == FileError::ReadOnly;
+    });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(*refused);
+    EXPECT_EQ(test::TempFolder::Read(path), bytes);
+}
+
+TEST_F(IniFileTest, AFullDiskLeavesTheOldFileWholeAndNoNewFile)
+{
+    const std::string old = "[S]\nK=" + std::string(2000, 'o') + "\n";
+    const std::vector<IniEntry> entries{{"K", std::string(20000, 'n')}};
+    test::SmallDisk disk(64 * 1024);
+    if (disk.Mounted()) {
+        const std::string path = disk.File("a.ini");
+        std::ofstream(path, std::ios::binary) << old;
+        ASSERT_TRUE(disk.Fill("filler"));
+        std::error_code error;
+        EXPECT_FALSE(WriteIniValues(path, "S", entries, error));
+        EXPECT_EQ(error, std::errc::no_space_on_device);
+        EXPECT_EQ(test::TempFolder::Read(path), old);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(disk.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "filler"})) << "the temporary file is gone";
+        return;
+    }
+    // Without the right to mount a small disk: a file-size limit on a child.
+    const std::string path = folder.Write("a.ini", old);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const auto failed = test::RunUnprivileged(
+        [&] {
+            std::error_code error;
+            return !WriteIniValues(path, "S", entries, error) && error == std::errc::file_too_large;
+        },
+        {.fileSize = 4096});
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(*failed);
+    EXPECT_EQ(test::TempFolder::Read(path), old);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"}) << "the temporary file is gone";
+}
+
+TEST_F(IniFileTest, ALinkToAnotherFolderIsReadButNeverWrittenThrough)
+{
+    test::TempFolder elsewhere;
+    const std::string target = elsewhere.Write("real.ini", "[S]\nK=1\n");
+    const std::string link = folder.File("a.ini");
+    fs::create_symlink(target, link);
+    EXPECT_EQ(ReadIniValue(link, "S", "K", "0"), "1");
+    std::error_code error;
+    EXPECT_FALSE(WriteIniValues(link, "S", {{"K", "2"}}, error));
+    EXPECT_EQ(error, FileError::LinkElsewhere);
+    EXPECT_EQ(ReadIniSetting(link, "S", "NEW", "d"), "d");
+    EXPECT_EQ(test::TempFolder::Read(target), "[S]\nK=1\n") << "nothing written outside";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(IniFileTest, AFifoIsNeitherWaitedForNorWritten)
+{
+    const std::string path = folder.File("a.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(ReadIniSetting(path, "S", "K", "d"), "d") << "returns at once with the default";
+    EXPECT_EQ(IniReadError(path), FileError::NotAFile);
+    std::error_code error;
+    EXPECT_FALSE(WriteIniValues(path, "S", {{"K", "2"}}, error));
+    EXPECT_EQ(error, FileError::NotAFile);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(IniFileTest, StaleTemporariesOfKilledWritesAreRemovedAndNothingElse)
+{
+    // A process that has ended: its id names temporaries that nobody writes any more.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    const std::string path = folder.Write("a.ini", "[S]\n");
+    const std::vector<std::string> removed{"a.ini.tmp-" + dead + "-0", "a.ini.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept{
+        "a.ini.tmp-" + alive + "-0", // a write of a process that still runs
+        "b.ini.tmp-" + dead + "-0",  // another file's
+        "a.ini.tmp-" + dead,         // not the pattern: no attempt number
+        "a.ini.tmp-x-0",             // not the pattern: no process id
+        "a.ini.tmp-" + dead + "-0.bak",
+        "a.ini.old",
+    };
+    for (const auto& name : removed)
+        folder.Write(name, "partial");
+    for (const auto& name : kept)
+        folder.Write(name, "other");
+    fs::create_directory(folder.Path() / ("a.ini.tmp-" + dead + "-1")); // a folder is never removed
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(path), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("a.ini");
+    expected.push_back("a.ini.tmp-" + dead + "-1");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(), expected);
+}
+
+TEST_F(IniFileTest, ReadErrorsNameWhyAnExistingFileCannotBeRead)
+{
+    EXPECT_FALSE(IniReadError(folder.File("missing.ini"))) << "a missing file is no error";
+    EXPECT_FALSE(IniReadError(folder.Write("a.ini", "")));
+    fs::create_directory(folder.Path() / "sub.ini");
+    EXPECT_EQ(IniReadError(folder.File("sub.ini")), std::errc::is_a_directory);
 }
 
 TEST_F(IniFileTest, WriteReplacesTheFileInOneStepKeepingItsPermissions)
@@ -142,13 +314,14 @@ TEST_F(IniFileTest, SeveralValuesGoInOneReplacement)
 {
     const std::string path = folder.Write("a.ini", "[S]\r\nK=1\r\n; a note\r\n[T]\r\nK=9\r\n");
     std::ifstream reader(path, std::ios::binary);
-    ASSERT_TRUE(WriteIniValues(path, "S", {{"K", "2"}, {"L", "3"}, {"k", "4"}}));
+    std::error_code error;
+    ASSERT_TRUE(WriteIniValues(path, "S", {{"K", "2"}, {"L", "3"}, {"k", "4"}}, error));
     const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, "[S]\r\nK=1\r\n; a note\r\n[T]\r\nK=9\r\n") << "the old file stays whole for its readers";
     EXPECT_EQ(test::TempFolder::Read(path), "[S]\r\nK=4\r\nL=3\r\n; a note\r\n[T]\r\nK=9\r\n")
         << "in order, the last value of a key wins, other sections untouched";
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.ini"});
-    EXPECT_FALSE(WriteIniValues(folder.Path().string(), "S", {{"K", "1"}})) << "a folder is no settings file";
+    EXPECT_FALSE(WriteIniValues(folder.Path().string(), "S", {{"K", "1"}}, error)) << "a folder is no settings file";
 }
 
 TEST_F(IniFileTest, WriteThroughALinkReplacesTheLinkedFile)

@@ -63,10 +63,13 @@ TEST_F(OptionsSettingsTest, StoredValuesAreRead)
     }
 }
 
-TEST_F(OptionsSettingsTest, SaveWritesItsKeysAndLeavesSetupAsItIs)
+TEST_F(OptionsSettingsTest, ItsSectionWritesItsKeysAndLeavesSetupAsItIs)
 {
     folder.Write("t.ini", std::string(kSetup) + "[OPTIONS]\r\n; comment\r\nExportFile=old.kml\r\nOther=1\r\n");
-    OptionsSettings(path).Save({.plotOnNewData = true, .bestEstimate = true, .exportFile = "live.geojson"});
+    std::error_code error;
+    ASSERT_TRUE(WriteIniSections(
+        path, {OptionsSettings::Section({.plotOnNewData = true, .bestEstimate = true, .exportFile = "live.geojson"})},
+        error));
     EXPECT_EQ(test::TempFolder::Read(path), std::string(kSetup) + "[OPTIONS]\r\n"
                                                                    "; comment\r\n"
                                                                    "ExportFile=live.geojson\r\n"

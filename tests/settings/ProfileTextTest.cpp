@@ -99,6 +99,8 @@ TEST(ProfileText, WritesOneKeyAndKeepsEveryOtherByte)
         {"[S]\nK=1\n", "S", "K", "  a b  ", "[S]\nK=  a b  \n", "the value is written as given"},
         {kBom + "[S]\r\nK=1\r\n", "S", "K", "2", kBom + "[S]\r\nK=2\r\n", "the byte-order mark is kept"},
         {kBom, "S", "K", "v", kBom + "[S]\r\nK=v\r\n", "a file holding only the mark"},
+        {"[S]\rA=1\r\n\nB\n", "S", "K", "v", "[S]\rA=1\r\nK=v\r\n\nB\n",
+         "mixed line ends: an added line's CR does not swallow the LF of the blank line after it"},
     };
     for (const auto& c : cases) {
         const ProfileText text(c.before);

@@ -1,3 +1,4 @@
+#include "settings/AtomicFile.h"
 #include "settings/IniFile.h"
 #include "settings/SetupSettings.h"
 #include "common/Twips.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvio::settings {
 namespace {
@@ -111,8 +114,9 @@ TEST_F(SetupSettingsTest, OptionItemsAreRoundedHalfToEvenWithinTheirRange)
     }
 }
 
-TEST_F(SetupSettingsTest, StoredEdgesFollowTheScreenRule)
+TEST_F(SetupSettingsTest, AStoredPositionOffEveryScreenIsCentred)
 {
+    // One edge is stored, the other is missing and read as its centred default.
     const struct {
         const char* text;
         std::int16_t left;
@@ -120,22 +124,52 @@ TEST_F(SetupSettingsTest, StoredEdgesFollowTheScreenRule)
         const char* guards;
     } cases[] = {
         {"28801", kCentredLeft, kCentredTop, "beyond the screen's width (and height): centred"},
-        {"28800", 28800, kCentredTop, "equal to the screen's width: used; beyond the height: centred"},
-        {"16200", 16200, 16200, "equal to the screen's height: used"},
-        {"-500", -500, -500, "negative edges are used"},
-        {"-40000", -32768, -32768, "below the 16-bit range: held at the limit"},
+        {"28799", 28799, kCentredTop, "a twip column of the window on the screen: used; below it: centred"},
+        {"28800", kCentredLeft, kCentredTop, "at the screen's right edge nothing shows: centred"},
+        {"16199", 16199, 16199, "a twip above the screen's bottom edge: used"},
+        {"-500", -500, -500, "negative edges are used while the window shows"},
+        {"-3904", -3904, -3904, "the window's last twip row on the screen: used"},
+        {"-3905", -3905, kCentredTop, "above the screen by the window's height: centred"},
+        {"-6134", -6134, kCentredTop, "the window's last twip column on the screen: used"},
+        {"-6135", kCentredLeft, kCentredTop, "left of the screen by the window's width: centred"},
+        {"-40000", kCentredLeft, kCentredTop, "far off the screen, held at -32768: centred"},
         {"1e300", kCentredLeft, kCentredTop, "far beyond the screen: centred"},
         {"", 0, 0, "an empty value gives 0"},
         {"abc", 0, 0, "no number gives 0"},
         {"100.5", 100, 100, "halves to even"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LoadWith("LEFT", c.text).left, c.left) << c.text << ": " << c.guards;
-        EXPECT_EQ(LoadWith("TOP", c.text).top, c.top) << c.text << ": " << c.guards;
+        EXPECT_EQ(LoadWith("LEFT", c.text).left, c.left) << "LEFT=" << c.text << ": " << c.guards;
+        EXPECT_EQ(LoadWith("TOP", c.text).top, c.top) << "TOP=" << c.text << ": " << c.guards;
     }
     // A wide desktop: an edge beyond 32767 that the screen allows is held at the limit.
     folder.Write("t.ini", "[SETUP]\nLEFT=40000\n");
     EXPECT_EQ(SetupSettings(path).Load({76800, 16200, 6135, 3905}).left, 32767);
+}
+
+TEST_F(SetupSettingsTest, APositionOnAnyOfSeveralScreensIsKept)
+{
+    // The primary screen, a second one to its right and a third one above and left of it.
+    WindowGeometry desktop = kGeometry;
+    desktop.screens = {{0, 0, 28800, 16200}, {28800, 0, 19200, 16200}, {-19200, -16200, 19200, 16200}};
+    const struct {
+        const char* left;
+        const char* top;
+        std::int16_t wantLeft, wantTop;
+        const char* guards;
+    } cases[] = {
+        {"30000", "1000", 30000, 1000, "on the second screen, right of the primary one"},
+        {"-15000", "-15000", -15000, -15000, "on the screen above and left"},
+        {"-3000", "1000", -3000, 1000, "partly left of the primary screen, below the third one"},
+        {"-30000", "1000", kCentredLeft, kCentredTop, "below the third screen and left of the primary: off every screen"},
+        {"32767", "17000", kCentredLeft, kCentredTop, "below the second screen"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("t.ini", std::string("[SETUP]\nLEFT=") + c.left + "\nTOP=" + c.top + "\n");
+        const auto loaded = SetupSettings(path).Load(desktop);
+        EXPECT_EQ(loaded.left, c.wantLeft) << c.guards;
+        EXPECT_EQ(loaded.top, c.wantTop) << c.guards;
+    }
 }
 
 TEST_F(SetupSettingsTest, LoadLeavesValuesOtherThanTheDefaultsAlone)
@@ -163,7 +197,10 @@ TEST_F(SetupSettingsTest, ReadOnlyFileIsReadAndLeftUntouched)
     EXPECT_EQ(loaded.left, 10);
     EXPECT_EQ(loaded.callSigns[0], "NOCALL1");
     RememberedPosition remembered;
-    SetupSettings(path).Save({}, remembered, Stations{});
+    const std::error_code error = SetupSettings(path).Save({}, remembered, Stations{});
+    EXPECT_EQ(error, FileError::ReadOnly);
+    EXPECT_EQ(SetupSettings(path).SaveFailure(error),
+              "The settings could not be saved to " + path + ": the file is read-only");
     EXPECT_EQ(test::TempFolder::Read(path), bytes);
 }
 
@@ -195,6 +232,31 @@ TEST_F(SetupSaveTest, WritesTheNineKeysInOrder)
         << "edges half to even, the last checked distance item, call-signs from the table";
     EXPECT_EQ(remembered.Left(), 1500);
     EXPECT_EQ(remembered.Top(), 3000);
+}
+
+TEST_F(SetupSaveTest, TheNineKeysAndTheSectionsAlongsideReplaceTheFileOnce)
+{
+    // Each replacement of the file is one new file renamed into the folder: one save, one rename,
+    // so that a crash leaves the whole old or the whole new file, section OPTIONS included.
+    folder.Write("t.ini", "; mine\r\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.Path().c_str(), IN_MOVED_TO), 0);
+    RememberedPosition remembered;
+    EXPECT_FALSE(SetupSettings(path).Save({}, remembered, stations, {{"OPTIONS", {{"BestEstimate", "TRUE"}}}}));
+    int renames = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            renames += (event->mask & IN_MOVED_TO) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(SetupSettings(path).Load(kGeometry).callSigns[0], "DL1ABC") << "all nine keys arrived";
+    EXPECT_EQ(ReadIniValue(path, "OPTIONS", "BestEstimate", ""), "TRUE") << "and the section alongside";
 }
 
 TEST_F(SetupSaveTest, MinimizedWindowStoresTheRememberedPosition)

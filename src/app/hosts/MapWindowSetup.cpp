@@ -102,13 +102,15 @@ std::optional<hostmap::MapView> ReadRememberedView(const std::string& iniPath)
 
 bool RememberMapView(const std::string& iniPath, const hostmap::MapView& view)
 {
+    std::error_code error;
     return settings::WriteIniValues(iniPath, kSection,
                                     {{kViewKeys[0], std::to_string(view.pixelWidth)},
                                      {kViewKeys[1], std::to_string(view.pixelHeight)},
                                      {kViewKeys[2], Text(view.westLon)},
                                      {kViewKeys[3], Text(view.southLat)},
                                      {kViewKeys[4], Text(view.lonSpan)},
-                                     {kViewKeys[5], Text(view.latSpan)}});
+                                     {kViewKeys[5], Text(view.latSpan)}},
+                                    error);
 }
 
 } // namespace tarvio

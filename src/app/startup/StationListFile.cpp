@@ -1,21 +1,15 @@
 #include "StationListFile.h"
 
-#include <filesystem>
-#include <fstream>
+#include "settings/AtomicFile.h"
 
 namespace tarvio {
 
-void ClearStationList(const std::string& path)
+std::string ClearStationList(const std::string& path)
 {
-    namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!error && fs::exists(status)) {
-        const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        if ((status.permissions() & writable) == fs::perms::none)
-            return;
-    }
-    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (settings::AtomicFile::Replace(path, {}, error) || error == settings::FileError::ReadOnly)
+        return {};
+    return "The station list " + path + " could not be emptied: " + error.message();
 }
 
 } // namespace tarvio

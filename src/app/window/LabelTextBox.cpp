@@ -7,6 +7,7 @@ namespace tarvio {
 LabelTextBox::LabelTextBox(QLabel& label) : label_(label)
 {
     label_.setAccessibleDescription(label_.text());
+    label_.setToolTip(label_.text());
 }
 
 std::string LabelTextBox::Text() const
@@ -28,6 +29,7 @@ void LabelTextBox::Show(const QString& text)
 {
     label_.setText(text);
     label_.setAccessibleDescription(text);
+    label_.setToolTip(text);
 }
 
 } // namespace tarvio

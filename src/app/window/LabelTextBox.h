@@ -10,7 +10,7 @@ namespace tarvio {
 
 /// A caption of the main window (a label) as a TextBox. A caption with an accessible name of
 /// its own would hide its text from screen readers, so the text is also its accessible
-/// description.
+/// description; and it is its tooltip, for a text that the caption cannot show whole.
 class LabelTextBox final : public TextBox {
 public:
     /// label: the window's widget; outlives this adapter. Its text becomes its description.

@@ -4,6 +4,22 @@
 
 namespace tarvio {
 
+namespace {
+
+void ShowWhole(QLineEdit& edit, const QString& text)
+{
+    edit.setToolTip(text);
+    edit.setAccessibleDescription(text);
+}
+
+} // namespace
+
+LineEditTextBox::LineEditTextBox(QLineEdit& edit) : edit_(edit)
+{
+    ShowWhole(edit_, edit_.text());
+    QObject::connect(&edit_, &QLineEdit::textChanged, &edit_, [edit = &edit_](const QString& text) { ShowWhole(*edit, text); });
+}
+
 std::string LineEditTextBox::Text() const
 {
     return edit_.text().toStdString();

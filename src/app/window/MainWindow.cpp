@@ -10,6 +10,7 @@
 #include "LinePanel.h"
 #include "LogTextBox.h"
 #include "app/form/MainWindowLayout.h"
+#include "common/StatusLog.h"
 #include "common/Twips.h"
 
 #include "help/HelpBrowser.h"
@@ -256,9 +257,17 @@ void MainWindow::LoadSettings()
     const double dpi = LogicalDpi();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = frameGeometry();
-    const settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
-                                            PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
-    const settings::SetupSettings::Loaded loaded = settings::SetupSettings(paths_.strIniFile).Load(geometry);
+    settings::WindowGeometry geometry{PixelsToTwips(screen.width(), dpi), PixelsToTwips(screen.height(), dpi),
+                                      PixelsToTwips(frame.width(), dpi), PixelsToTwips(frame.height(), dpi)};
+    for (const QScreen* each : QGuiApplication::screens()) {
+        const QRect area = each->geometry();
+        geometry.screens.push_back({PixelsToTwips(area.x(), dpi), PixelsToTwips(area.y(), dpi),
+                                    PixelsToTwips(area.width(), dpi), PixelsToTwips(area.height(), dpi)});
+    }
+    const settings::SetupSettings setup(paths_.strIniFile);
+    const settings::SetupSettings::Loaded loaded = setup.Load(geometry);
+    if (loaded.readError)
+        AppendStatus(*controls_.status, setup.LoadFailure(loaded.readError) + "\r\n");
 
     move(TwipsToPixels(loaded.left, dpi), TwipsToPixels(loaded.top, dpi));
     if (loaded.minimized)
@@ -309,7 +318,9 @@ void MainWindow::SaveSettingsCommand()
 {
     for (std::size_t i = 0; i < state_.stations.size(); ++i)
         state_.stations[i].strCall = controls_.callSigns[i]->Text();
-    SaveSettings();
+    const std::string failure = SaveSettings();
+    if (!failure.empty())
+        AppendStatus(*controls_.status, failure + "\r\n");
 }
 
 void MainWindow::ExportCommand()
@@ -399,7 +410,7 @@ void MainWindow::RememberPosition()
     remembered_.Remember(PixelsToTwips(x(), dpi), PixelsToTwips(y(), dpi));
 }
 
-void MainWindow::SaveSettings()
+std::string MainWindow::SaveSettings()
 {
     const double dpi = LogicalDpi();
     settings::SetupSettings::WindowState window;
@@ -410,10 +421,12 @@ void MainWindow::SaveSettings()
     for (int index = 1; index <= OptionMenu::kIgnoreDistanceItems; ++index)
         window.ignoreDistanceChecked[index - 1] = optionMenu_.IgnoreDistanceChecked(index);
     window.replot = state_.options.blnReplot;
-    settings::SetupSettings(paths_.strIniFile).Save(window, remembered_, state_.stations);
     addedOptions_.plotOnNewData = state_.options.blnPlotOnNewData;
     addedOptions_.bestEstimate = state_.options.blnBestEstimate;
-    settings::OptionsSettings(paths_.strIniFile).Save(addedOptions_);
+    const settings::SetupSettings setup(paths_.strIniFile);
+    const std::error_code error =
+        setup.Save(window, remembered_, state_.stations, {settings::OptionsSettings::Section(addedOptions_)});
+    return error ? setup.SaveFailure(error) : std::string();
 }
 
 void MainWindow::CloseHelpBrowser()

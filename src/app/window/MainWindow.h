@@ -77,8 +77,9 @@ public:
     void BringToFront();
 
     // What the shutdown asks of the window.
-    /// Writes sections SETUP and OPTIONS of the settings file from the window and the state.
-    void SaveSettings();
+    /// Writes sections SETUP and OPTIONS of the settings file from the window and the state. One
+    /// line that says why the settings could not be saved; empty when they were.
+    std::string SaveSettings();
     /// Closes the help browser if it is open.
     void CloseHelpBrowser();
 

@@ -5,13 +5,24 @@
 #include "app/startup/Shutdown.h"
 #include "app/startup/StationListFile.h"
 
+#include <iostream>
+
 namespace tarvio {
 
 void ProgramShutdown::QuitHelpFile() { tarvio::QuitHelpFile(paths_.strHelpFile); }
 
-void ProgramShutdown::SaveSettings() { window_.SaveSettings(); }
+void ProgramShutdown::SaveSettings()
+{
+    // The window is closing: standard error is where the reason can still be read.
+    if (const std::string failure = window_.SaveSettings(); !failure.empty())
+        std::cerr << failure << std::endl;
+}
 
-void ProgramShutdown::ClearStationList() { tarvio::ClearStationList(paths_.strLstFile); }
+void ProgramShutdown::ClearStationList()
+{
+    if (const std::string failure = tarvio::ClearStationList(paths_.strLstFile); !failure.empty())
+        std::cerr << failure << std::endl;
+}
 
 void ProgramShutdown::CloseHelpBrowser() { window_.CloseHelpBrowser(); }
 

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Program.h"
 #include "app/startup/SingleInstance.h"
+#include "settings/AtomicFile.h"
 
 #include <QCoreApplication>
 
@@ -48,6 +49,9 @@ void ProgramStartup::SetCaption()
 
 void ProgramStartup::LoadSettings()
 {
+    // This is the only instance now: what an instance that was killed while it saved left
+    // beside the settings file goes before the file is read.
+    settings::AtomicFile::RemoveStaleTemporaries(paths_.strIniFile);
     window_.LoadSettings();
 }
 

@@ -124,6 +124,8 @@ void EmbeddedHost::Apply(const ScriptEvent& event)
         world_.SetHomeView(event.view);
         ChangeView(event.view);
         break;
+    case ScriptEvent::Kind::WaitForFile:
+        break; // the script waited for the file; the host has nothing to do
     }
 }
 

@@ -1,6 +1,7 @@
 #include "EventScript.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace tarvio::embedded {
@@ -29,6 +30,11 @@ void EventScript::ScheduleNext()
 
 void EventScript::Deliver()
 {
+    const ScriptEvent& waiting = events_[next_];
+    if (waiting.kind == ScriptEvent::Kind::WaitForFile && !QFileInfo::exists(QString::fromStdString(waiting.path))) {
+        QTimer::singleShot(kWaitPollMs, &timers_, [this] { Deliver(); });
+        return;
+    }
     const ScriptEvent event = events_[next_++];
     const std::shared_ptr<bool> alive = alive_;
     handler_(event);

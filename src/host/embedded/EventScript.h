@@ -12,10 +12,14 @@
 namespace tarvio::embedded {
 
 /// Plays a scenario's events on the thread's event loop: each step in its own turn of the
-/// loop, after the previous step was handled and then its own delay has passed.
+/// loop, after the previous step was handled and then its own delay has passed. A WaitForFile
+/// step looks for its file every kWaitPollMs until it exists and only then is handled.
 class EventScript {
 public:
     using Handler = std::function<void(const ScriptEvent&)>;
+
+    /// Milliseconds between two looks for the file of a WaitForFile step.
+    static constexpr int kWaitPollMs = 50;
 
     /// handler: runs each step; it may destroy this script.
     EventScript(std::vector<ScriptEvent> events, Handler handler);

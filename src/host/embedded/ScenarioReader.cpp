@@ -2,6 +2,7 @@
 
 #include "host/HostError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,6 +89,23 @@ float AsFloat(const std::string& source, const Place& place, const QJsonValue& v
     return static_cast<float>(number);
 }
 
+/// A station's position: a number (single precision), or one of the texts "nan", "inf" and
+/// "-inf" for a position that is not a number or infinite, as a host might report one.
+float AsPosition(const std::string& source, const Place& place, const QJsonValue& value)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text == QLatin1String("nan"))
+            return std::numeric_limits<float>::quiet_NaN();
+        if (text == QLatin1String("inf"))
+            return std::numeric_limits<float>::infinity();
+        if (text == QLatin1String("-inf"))
+            return -std::numeric_limits<float>::infinity();
+        Fail(source, place, "expected a number, \"nan\", \"inf\" or \"-inf\"");
+    }
+    return AsFloat(source, place, value);
+}
+
 long long AsInteger(const std::string& source, const Place& place, const QJsonValue& value, long long minimum,
                     long long maximum)
 {
@@ -138,8 +156,8 @@ HostStation ReadStation(const std::string& source, const Place& place, const QJs
     station.call = AsText(source, Member(place, "call"), Required(source, place, object, "call"));
     if (station.call.empty())
         Fail(source, Member(place, "call"), "the call-sign is empty");
-    station.latitude = AsFloat(source, Member(place, "lat"), Required(source, place, object, "lat"));
-    station.longitude = AsFloat(source, Member(place, "lon"), Required(source, place, object, "lon"));
+    station.latitude = AsPosition(source, Member(place, "lat"), Required(source, place, object, "lat"));
+    station.longitude = AsPosition(source, Member(place, "lon"), Required(source, place, object, "lon"));
     const auto text = [&](const char* key) {
         const auto found = object.find(QLatin1String(key));
         return found == object.end() ? std::string() : AsText(source, Member(place, key), found.value());
@@ -167,7 +185,7 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
 {
     const QJsonObject object = AsObject(source, place, value);
     ScriptEvent event;
-    const char* const steps[] = {"event", "set_station", "remove_station", "set_map"};
+    const char* const steps[] = {"event", "set_station", "remove_station", "set_map", "wait_for_file"};
     const char* step = nullptr;
     for (const char* key : steps) {
         if (!object.contains(QLatin1String(key)))
@@ -177,7 +195,7 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
         step = key;
     }
     if (!step)
-        Fail(source, place, "missing \"event\", \"set_station\", \"remove_station\" or \"set_map\"");
+        Fail(source, place, "missing \"event\", \"set_station\", \"remove_station\", \"set_map\" or \"wait_for_file\"");
 
     const std::string_view kind = step;
     const QJsonValue body = object.value(QLatin1String(step));
@@ -208,6 +226,12 @@ ScriptEvent ReadEvent(const std::string& source, const Place& place, const QJson
         CheckKeys(source, place, object, {"remove_station", "delay_ms"});
         event.kind = ScriptEvent::Kind::RemoveStation;
         event.call = AsText(source, bodyPlace, body);
+    } else if (kind == "wait_for_file") {
+        CheckKeys(source, place, object, {"wait_for_file", "delay_ms"});
+        event.kind = ScriptEvent::Kind::WaitForFile;
+        event.path = AsText(source, bodyPlace, body);
+        if (event.path.empty())
+            Fail(source, bodyPlace, "the path is empty");
     } else {
         CheckKeys(source, place, object, {"set_map", "delay_ms"});
         event.kind = ScriptEvent::Kind::SetMap;
@@ -300,7 +324,13 @@ Scenario ReadScenarioFile(const std::string& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw host::HostError(source + " cannot be read: " + file.errorString().toStdString());
-    return ParseScenario(bytes.toStdString(), source);
+    Scenario scenario = ParseScenario(bytes.toStdString(), source);
+    // The files that the script waits for lie beside the scenario unless their paths are absolute.
+    const QDir folder = QFileInfo(name).absoluteDir();
+    for (ScriptEvent& event : scenario.events)
+        if (event.kind == ScriptEvent::Kind::WaitForFile)
+            event.path = folder.absoluteFilePath(QString::fromStdString(event.path)).toStdString();
+    return scenario;
 }
 
 } // namespace tarvio::embedded

@@ -18,6 +18,7 @@ struct ScriptEvent {
         SetStation,        ///< adds or replaces station
         RemoveStation,     ///< removes the station called call
         SetMap,            ///< changes the view to view, as a view change by hand does
+        WaitForFile,       ///< waits until the file at path exists, then goes on with the next step
     };
     Kind kind = Kind::DataAvailable;
     int delayMs = 0;     ///< milliseconds to wait after the previous step was handled
@@ -27,6 +28,7 @@ struct ScriptEvent {
     HostStation station; ///< SetStation's station
     std::string call;    ///< RemoveStation's call-sign
     hostmap::MapView view;        ///< SetMap's view
+    std::string path;    ///< WaitForFile's file
 };
 
 } // namespace tarvio::embedded

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -15,6 +18,7 @@ using ::testing::ElementsAre;
 
 class EventScript : public ::testing::Test {
 protected:
+    std::vector<std::string> seenBeforeTheFile;
     int argc = 1;
     char name[16] = "host_tests";
     char* argv[2] = {name, nullptr};
@@ -99,6 +103,32 @@ TEST_F(EventScript, AHandlerThatEndsTheHostStopsTheScript)
     subject->host->StartScript();
     RunLoop(loop);
     EXPECT_THAT(sink.events, ElementsAre("UIView32IsClosing"));
+}
+
+TEST_F(EventScript, AWaitForAFileHoldsTheStepsAfterItUntilTheFileExists)
+{
+    QTemporaryDir folder;
+    const std::string go = folder.filePath(QStringLiteral("go")).toStdString();
+    HostUnderTest subject(ScriptScenario(R"({"event": "MapRedrawn"}, {"wait_for_file": ")" + go +
+                                         R"("}, {"event": "DataAvailable"})"));
+    RecordingSink sink;
+    subject.application->Advise(&sink);
+    subject.map->Advise(&sink);
+    QEventLoop loop;
+    sink.onEvent = [&](const std::string& event) {
+        if (event == "MapRedrawn") // the file is missing for three looks, then it is made
+            QTimer::singleShot(3 * embedded::EventScript::kWaitPollMs, [&] {
+                seenBeforeTheFile = sink.events;
+                std::ofstream(go) << "";
+            });
+        if (event == "DataAvailable")
+            loop.quit();
+    };
+    subject.host->StartScript();
+    RunLoop(loop);
+    EXPECT_THAT(seenBeforeTheFile, ElementsAre("MapRedrawn"));
+    EXPECT_THAT(sink.events, ElementsAre("MapRedrawn", "DataAvailable"));
+    EXPECT_TRUE(subject.host->Script()->Finished());
 }
 
 TEST_F(EventScript, StartsOnlyOnce)

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 namespace tarvio::test {
 namespace {
 
@@ -133,6 +136,14 @@ TEST(ScenarioReader, EachFaultGivesOneMessageWithSourcePlaceAndWhat)
          "stations[1].call", "listed twice"},
         {WithMap(R"(, "stations": [{"call": "A", "lat": 1, "lon": 2, "info3": 45}])"), "stations[0].info3",
          "expected a text"},
+        {WithMap(R"(, "stations": [{"call": "A", "lat": "NaN", "lon": 2}])"), "stations[0].lat",
+         "expected a number, \"nan\""},                                              // only the three texts
+        {WithMap(R"(, "stations": [{"call": "A", "lat": 1, "lon": 1e39}])"), "stations[0].lon",
+         "out of range"},                                                               // a number beyond a single
+        {R"({"map": {"pixel_width": 600, "pixel_height": 400, "west_lon": "nan", "south_lat": 0,
+                     "lon_span": 1, "lat_span": 1}})", "map.west_lon", "expected a number"},      // positions only
+        {WithMap(R"(, "events": [{"event": "NotifyBeacon", "value1": "inf"}])"), "events[0].value1",
+         "expected a number"},                                                          // positions only
         {WithMap(R"(, "objects": ["*A", 3])"), "objects[1]", "expected a text"},
         {WithMap(R"(, "create_object_result": 40000)"), "create_object_result", "from -32768 to 32767"},
         {WithMap(R"(, "events": [{"event": "MapRedrawn"}, {"event": "MapRedrawm"}])"), "events[1].event",
@@ -150,6 +161,7 @@ TEST(ScenarioReader, EachFaultGivesOneMessageWithSourcePlaceAndWhat)
          "missing key \"lon\""},
         {WithMap(R"(, "events": [{"set_map": {"pixel_width": 1}}])"), "events[0].set_map", "missing key"},
         {WithMap(R"(, "events": [{"remove_station": ["A"]}])"), "events[0].remove_station", "expected a text"},
+        {WithMap(R"(, "events": [{"wait_for_file": ""}])"), "events[0].wait_for_file", "the path is empty"},
     };
     for (const auto& row : rows) {
         try {
@@ -162,6 +174,35 @@ TEST(ScenarioReader, EachFaultGivesOneMessageWithSourcePlaceAndWhat)
             EXPECT_THAT(message, HasSubstr(row.what)) << message;
         }
     }
+}
+
+TEST(ScenarioReader, StationPositionsMayBeNoNumberOrInfinite)
+{
+    const embedded::Scenario scenario = ParseScenario(
+        WithMap(R"(, "stations": [{"call": "A", "lat": "nan", "lon": "inf"}, {"call": "B", "lat": "-inf", "lon": 0},
+                                  {"call": "C", "lat": 9000, "lon": -1e38}],
+                    "events": [{"set_station": {"call": "D", "lat": "inf", "lon": "nan"}}])"),
+        "test");
+    ASSERT_EQ(scenario.stations.size(), 3u);
+    EXPECT_TRUE(std::isnan(scenario.stations[0].latitude));
+    EXPECT_EQ(scenario.stations[0].longitude, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(scenario.stations[1].latitude, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(scenario.stations[2].latitude, 9000.0f) << "beyond the pole, as a host might report it";
+    EXPECT_EQ(scenario.events.at(0).station.latitude, std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(scenario.events.at(0).station.longitude));
+}
+
+TEST(ScenarioReader, AFileWaitedForLiesBesideTheScenarioUnlessItsPathIsAbsolute)
+{
+    QTemporaryDir folder;
+    const std::string path = WriteFile(folder, "s.json", WithMap(R"(, "events": [{"wait_for_file": "go"},
+        {"wait_for_file": "/elsewhere/go", "delay_ms": 5}])"));
+    const embedded::Scenario scenario = embedded::ReadScenarioFile(path);
+    ASSERT_EQ(scenario.events.size(), 2u);
+    EXPECT_EQ(scenario.events[0].kind, ScriptEvent::Kind::WaitForFile);
+    EXPECT_EQ(scenario.events[0].path, folder.filePath(QStringLiteral("go")).toStdString());
+    EXPECT_EQ(scenario.events[1].path, "/elsewhere/go");
+    EXPECT_EQ(scenario.events[1].delayMs, 5);
 }
 
 TEST(ScenarioReader, FilesThatCannotBeReadAreNamed)
