@@ -1,5 +1,5 @@
 // The embedded host: one DistanceAndBearing call, and one paint of the map with 1,000 drawings,
-// on the graticule and over map tiles in memory.
+// on the graticule and over map tiles in memory; one paint of a crowd of stations.
 #include "host/embedded/DemoScenario.h"
 #include "host/embedded/EmbeddedApplication.h"
 #include "host/embedded/EmbeddedHost.h"
@@ -7,6 +7,7 @@
 #include "host/embedded/ScenarioReader.h"
 #include "mapwindow/MapCanvas.h"
 #include "mapwindow/MapPainter.h"
+#include "support/MemoryScene.h"
 #include "support/TempFolder.h"
 #include "tiles/TileLayer.h"
 #include "tiles/TileSourceFactory.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -146,18 +146,25 @@ BENCHMARK(BM_PaintMapWith1000DrawingsOverTiles)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-// Painting text needs a QGuiApplication; without a display it runs offscreen.
-int main(int argc, char** argv)
+// One paint of a map that a busy APRS-IS feed fills (800 x 600 pixels, RGB32): 5,000 stations
+// on one spot and 100 spread over the map; only the names that cover no other are drawn.
+void BM_PaintMapWithACrowdOfStations(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tarvio::test::MemoryScene scene;
+    scene.map.SetView({800, 600, 694.5, 2888.7, 1.8, 1.35});
+    for (int i = 0; i < 5000; ++i)
+        scene.stations.push_back({"CROWD-" + std::to_string(i), 2889.3, 695.4});
+    for (int i = 0; i < 100; ++i)
+        scene.stations.push_back({"SPREAD" + std::to_string(i), 2888.7 + 1.35 * ((i * 53) % 100) / 100.0,
+                                  694.5 + 1.8 * ((i * 37) % 100) / 100.0});
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        MapPainter::Paint(painter, scene, image.size(), {}, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
+BENCHMARK(BM_PaintMapWithACrowdOfStations)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
