@@ -4,7 +4,8 @@
 // the whole old or the whole new one, byte for byte, and the next start leaves no temporary file.
 //
 // TARVIO_KILL_TRIALS: how many kills (default 50; scripts/kill-trials runs 1,000).
-// TARVIO_KILL_SEED: the seed of the kill moments (default: a new one, printed).
+// TARVIO_KILL_SEED: the seed of the kill moments (default: a new one, printed; the second half
+// uses the next one).
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -150,10 +151,20 @@ std::optional<SaveTimes> RunToTheEnd(const RunFolder& folder, const QString& tmp
     return times;
 }
 
-TEST(KillWhileSaving, TheSettingsFileIsTheWholeOldOrTheWholeNewOne)
+/// The trials are shared by two halves, each with a run folder of its own, so that ctest runs
+/// them side by side; the parameter is the half (0 or 1).
+constexpr int kHalves = 2;
+
+class KillWhileSaving : public testing::TestWithParam<int> {};
+
+TEST_P(KillWhileSaving, TheSettingsFileIsTheWholeOldOrTheWholeNewOne)
 {
-    const int trials = FromEnvironment("TARVIO_KILL_TRIALS", 50);
-    const auto seed = static_cast<unsigned>(FromEnvironment("TARVIO_KILL_SEED", static_cast<int>(std::random_device()() >> 1)));
+    const int half = GetParam();
+    const int allTrials = FromEnvironment("TARVIO_KILL_TRIALS", 50);
+    const int trials = allTrials / kHalves + (half < allTrials % kHalves ? 1 : 0);
+    const auto seed =
+        static_cast<unsigned>(FromEnvironment("TARVIO_KILL_SEED", static_cast<int>(std::random_device()() >> 1))) +
+        static_cast<unsigned>(half);
     RecordProperty("seed", static_cast<int>(seed));
     QTemporaryDir tmp;
     RunFolder folder;
@@ -213,13 +224,15 @@ TEST(KillWhileSaving, TheSettingsFileIsTheWholeOldOrTheWholeNewOne)
         EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << "trial " << trial << ": after the next start";
         EXPECT_EQ(folder.Read("tarvio.INI"), saved) << "trial " << trial << ": and the next save is whole";
     }
-    std::cout << trials << " kills (seed " << seed << "): " << keptOld << " left the whole old file, " << keptNew
+    std::cout << "Half " << half << ": " << trials << " kills (seed " << seed << "): " << keptOld << " left the whole old file, " << keptNew
               << " the whole new one; " << leftTemporary
               << " struck while the save wrote (a temporary file was left, the next start removed it); " << endedFirst
               << " came after the program had ended. The save took " << times->end - times->begin << " ms of a "
               << times->exit << " ms run." << std::endl;
     EXPECT_GT(leftTemporary, 0) << "no kill struck while the save wrote: the trials show little";
 }
+
+INSTANTIATE_TEST_SUITE_P(Halves, KillWhileSaving, testing::Range(0, kHalves));
 
 } // namespace
 } // namespace tarvio
