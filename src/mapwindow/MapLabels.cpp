@@ -23,15 +23,21 @@ constexpr double kStationLabelLeft = 8;
 /// Baseline of every label below its place, pixels: the text sits about level with the mark.
 constexpr double kLabelBaselineDown = 4;
 
+/// What the mark of kind at place covers, pixels.
+QRectF MarkOf(SceneLabel::Kind kind, QPointF place)
+{
+    const double radius = kind == SceneLabel::Kind::Station ? kStationRadius : kObjectRadius;
+    return {place - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)};
+}
+
 SceneLabel Label(const QFontMetricsF& metrics, SceneLabel::Kind kind, std::string_view text, QPointF place,
                  double mapWidth)
 {
     const bool station = kind == SceneLabel::Kind::Station;
-    const double radius = station ? kStationRadius : kObjectRadius;
     SceneLabel label;
     label.kind = kind;
     label.place = place;
-    label.mark = QRectF(place - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    label.mark = MarkOf(kind, place);
     label.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     label.colour = station ? kStationColour : kObjectColour;
     const double gap = station ? kStationLabelLeft : kObjectLabelLeft;
@@ -80,16 +86,17 @@ public:
     /// Whether box covers none of the boxes taken.
     bool Free(const QRectF& box) const
     {
-        bool free = true;
-        ForEachCell(box, [&](const std::vector<QRectF>& cell) {
-            free = free && std::none_of(cell.begin(), cell.end(), [&](const QRectF& other) { return other.intersects(box); });
-        });
-        return free;
+        for (const std::size_t cell : CellsOf(box))
+            for (const QRectF& other : cells_[cell])
+                if (other.intersects(box))
+                    return false;
+        return true;
     }
 
     void Take(const QRectF& box)
     {
-        ForEachCell(box, [&](std::vector<QRectF>& cell) { cell.push_back(box); });
+        for (const std::size_t cell : CellsOf(box))
+            cells_[cell].push_back(box);
     }
 
 private:
@@ -97,18 +104,19 @@ private:
 
     static int Cells(double pixels) { return std::clamp(static_cast<int>(std::ceil(pixels / kCell)), 1, 1024); }
 
-    /// Visits the cells that box touches; a box partly off the map is filed under the edge cells.
-    template <typename Store, typename Visit> static void ForEachCellOf(Store& cells, int columns, int rows, const QRectF& box, Visit visit)
+    /// The cells that box touches; a box partly off the map is filed under the edge cells.
+    std::vector<std::size_t> CellsOf(const QRectF& box) const
     {
         const auto index = [](double pixels, int count) {
             return std::clamp(static_cast<int>(std::floor(pixels / kCell)), 0, count - 1);
         };
-        for (int row = index(box.top(), rows); row <= index(box.bottom(), rows); ++row)
-            for (int column = index(box.left(), columns); column <= index(box.right(), columns); ++column)
-                visit(cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)]);
+        std::vector<std::size_t> cells;
+        for (int row = index(box.top(), rows_); row <= index(box.bottom(), rows_); ++row)
+            for (int column = index(box.left(), columns_); column <= index(box.right(), columns_); ++column)
+                cells.push_back(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                                static_cast<std::size_t>(column));
+        return cells;
     }
-    template <typename Visit> void ForEachCell(const QRectF& box, Visit visit) const { ForEachCellOf(cells_, columns_, rows_, box, visit); }
-    template <typename Visit> void ForEachCell(const QRectF& box, Visit visit) { ForEachCellOf(cells_, columns_, rows_, box, visit); }
 
     int columns_;
     int rows_;
@@ -135,11 +143,9 @@ std::vector<SceneLabel> LayOutLabels(const hostmap::MapScene& scene, const QSize
     std::vector<SceneLabel> labels;
     const auto add = [&](SceneLabel::Kind kind, const hostmap::ScenePoint& point) {
         const QPointF at(view.ToPixelX(point.longitude) + offset.x(), view.ToPixelY(point.latitude) + offset.y());
-        if (!Paintable(at))
+        if (!Paintable(at) || !MarkOf(kind, at).intersects(area))
             return;
         SceneLabel label = Label(metrics, kind, point.label, at, size.width());
-        if (!label.mark.intersects(area))
-            return;
         label.labelled = drawn.Free(label.box);
         if (label.labelled)
             drawn.Take(label.box);
