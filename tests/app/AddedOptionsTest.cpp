@@ -115,15 +115,15 @@ TEST_F(AddedOptionsTest, ItsSectionWritesItsKeysAndLeavesSetupAsItIs)
     asRead.Add("ExportFile", "live.geojson");
     std::error_code error;
     ASSERT_TRUE(settings::WriteIniSections(path, {AddedOptionsSection(options, asRead)}, error));
-    // The options not in the file follow its last key, in the table's order: every yes/no one.
+    // The options not in the file follow its last key, in the table's order: every one but the path.
     EXPECT_EQ(test::TempFolder::Read(path),
               std::string(kSetup) + "[OPTIONS]\r\n; comment\r\nExportFile=live.geojson\r\nOther=1\r\n" +
                   OptionsLines([&options](const AddedOption& option) {
-                      return std::holds_alternative<bool Options::*>(option.value)
-                                 ? std::optional<std::string>(settings::BoolToWord(IsOn(option, options)))
+                      return option.type != settings::ValueType::Path
+                                 ? std::optional<std::string>(OptionText(option, options))
                                  : std::nullopt;
                   }))
-        << "the path as it was read, the yes/no options from the options";
+        << "the path as it was read, the other options from the options";
     EXPECT_NE(test::TempFolder::Read(path).find("PlotOnNewData=TRUE\r\nBestEstimate=TRUE\r\n"), std::string::npos);
     Options read;
     const settings::SectionTexts texts = Load(read);
