@@ -6,6 +6,7 @@
 #include "host/LinkedHost.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tarvio {
 
@@ -37,8 +38,8 @@ void HuntSession::ApplyOptions(const Options& options)
 {
     const std::chrono::minutes window(std::clamp(options.intHuntMinutes, 1, 1440));
     std::vector<std::string> stations = hunt::ParseStationFilter(options.strHuntStations);
-    const bool sameStations = std::equal(stations.begin(), stations.end(), log_.Stations().begin(),
-                                         log_.Stations().end());
+    const std::set<std::string, std::less<>> asSet(stations.begin(), stations.end());
+    const bool sameStations = asSet == log_.Stations();
     if (window == log_.Window() && sameStations)
         return;
     if (window != log_.Window())
