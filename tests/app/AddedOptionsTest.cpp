@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -91,6 +92,40 @@ TEST_F(AddedOptionsTest, StoredValuesAreRead)
         EXPECT_EQ(options.blnBestEstimate, c.bestEstimate) << c.guards;
         EXPECT_EQ(texts.Text("ExportFile"), c.exportFile) << c.guards;
     }
+}
+
+TEST_F(AddedOptionsTest, TheHuntsWindowIsAWholeNumberOfMinutesAndItsFilterATextAsItStands)
+{
+    const struct {
+        const char* minutes;
+        int read;
+        const char* guards;
+    } cases[] = {
+        {"45", 45, "a whole number"},
+        {" 1440 ", 1440, "the largest, blanks around it"},
+        {"1", 1, "the smallest"},
+        {"0", 30, "below the range: the default"},
+        {"1441", 30, "beyond it"},
+        {"12.5", 30, "no whole number"},
+        {"", 30, "empty"},
+        {"abc", 30, "no number"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("t.ini", std::string("[OPTIONS]\nHuntMinutes=") + c.minutes + "\nHuntStations=pa3dfc, PA3DFA\n");
+        Options options;
+        Load(options);
+        EXPECT_EQ(options.intHuntMinutes, c.read) << c.guards;
+        EXPECT_EQ(options.strHuntStations, "pa3dfc, PA3DFA") << "as it stands";
+    }
+    Options options;
+    options.intHuntMinutes = 90;
+    options.strHuntStations = "PA3DFA,PA3DFC";
+    const settings::IniSection section = AddedOptionsSection(options, {});
+    std::map<std::string, std::string> written;
+    for (const settings::IniEntry& entry : section.entries)
+        written[entry.key] = entry.value;
+    EXPECT_EQ(written["HuntMinutes"], "90") << "written from the options (the hunt window sets them)";
+    EXPECT_EQ(written["HuntStations"], "PA3DFA,PA3DFC");
 }
 
 TEST_F(AddedOptionsTest, APathIsTakenFromTheProgramsFolderAndAnAbsoluteOneAsItStands)

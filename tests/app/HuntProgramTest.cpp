@@ -164,6 +164,22 @@ TEST_F(HuntProgramTest, FileHuntOpensTheHuntWindowWithItsVerdictsAndClosesIt)
     EXPECT_EQ(Ini("HUNT", "HUNT_HEIGHT"), std::to_string(last.height()));
 }
 
+TEST_F(HuntProgramTest, TheSettingsSetTheHuntsWindowAndFilter)
+{
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "HuntMinutes", "12");
+    settings::WriteIniValue(paths_.strIniFile, "OPTIONS", "HuntStations", "pa3dfc dl1abc");
+    Make([this] { return test::Recorded(world_); });
+    Start();
+    EXPECT_EQ(program_->Hunt().Log().Window(), 12min);
+    EXPECT_THAT(program_->Hunt().Log().Stations(), testing::ElementsAre("DL1ABC", "PA3DFC"));
+    // A classic host has no feed and no linked side: the hunt hears nothing, on the computer's clock.
+    EXPECT_EQ(program_->Hunt().Log().Size(), 0u);
+    ASSERT_NE(program_->DfStation(), nullptr);
+    EXPECT_FALSE(program_->DfStation()->Running()) << "Source=none";
+    Action("mnuFileSave")->trigger();
+    EXPECT_EQ(Ini("OPTIONS", "HuntStations"), "pa3dfc dl1abc") << "kept as written until the hunt window sets it";
+}
+
 TEST_F(HuntProgramTest, TheEmbeddedHostPlayingTheDoornHuntGivesItsFox)
 {
     auto timeline = std::make_shared<test::ManualScheduler>();
