@@ -2,6 +2,7 @@
 // hunt's verdicts and closes it again, its placement kept in section HUNT and its window length
 // saved as HuntMinutes; and the embedded host playing the Doorn hunt's timeline, which the hunt
 // window shows with an estimate near the scenario's fox.
+#include "app/hunt/HuntRig.h"
 #include "app/startup/ProgramPaths.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/Startup.h"
@@ -178,6 +179,48 @@ TEST_F(HuntProgramTest, TheSettingsSetTheHuntsWindowAndFilter)
     EXPECT_FALSE(program_->DfStation()->Running()) << "Source=none";
     Action("mnuFileSave")->trigger();
     EXPECT_EQ(Ini("OPTIONS", "HuntStations"), "pa3dfc dl1abc") << "kept as written until the hunt window sets it";
+}
+
+TEST_F(HuntProgramTest, OurDfStationStartsBesideTheHostAndSendsOnItsLinkedSide)
+{
+    // A KrakenSDR polled where nobody answers (port 1 of this computer): the source runs.
+    settings::WriteIniValue(paths_.strIniFile, "DF", "Source", "kraken");
+    settings::WriteIniValue(paths_.strIniFile, "DF", "KrakenUrl", "http://127.0.0.1:1/doa.xml");
+    settings::WriteIniValue(paths_.strIniFile, "DF", "TransmitBearings", "TRUE");
+    settings::WriteIniValue(paths_.strIniFile, "HOST", "MyCall", "pa9tar-7");
+    test::FeedHost* host = nullptr;
+    Make([&host] {
+        auto made = std::make_unique<test::FeedHost>(true);
+        host = made.get();
+        return made;
+    });
+    Start();
+    ASSERT_NE(program_->DfStation(), nullptr);
+    EXPECT_TRUE(program_->DfStation()->Running());
+    EXPECT_EQ(program_->Settings().MyCall(), "PA9TAR-7");
+
+    df::OwnObservation own;
+    own.observation = hunt::test::Bearing("PA9TAR-7", 0s, 123);
+    host->side.answer = "MyCall is N0CALL";
+    program_->DfStation()->Sink().Observed(own);
+    ASSERT_EQ(host->side.sent.size(), 1u) << "the linked side that start-up found";
+    EXPECT_DOUBLE_EQ(host->side.sent[0].observation.bearing.value(), 123);
+    EXPECT_THAT(Status(), HasSubstr("\nOur DF reports not sent: MyCall is N0CALL\n"));
+    EXPECT_EQ(program_->Hunt().Log().Size(), 1u) << "and into the hunt";
+    EXPECT_EQ(program_->Hunt().Now(), host->side.now) << "on the host's time";
+}
+
+TEST_F(HuntProgramTest, WithoutALinkedSideTransmitBearingsSaysOnceThatNothingGoesOnTheAir)
+{
+    settings::WriteIniValue(paths_.strIniFile, "DF", "Source", "kraken");
+    settings::WriteIniValue(paths_.strIniFile, "DF", "KrakenUrl", "http://127.0.0.1:1/doa.xml");
+    settings::WriteIniValue(paths_.strIniFile, "DF", "TransmitBearings", "TRUE");
+    Make([this] { return test::Recorded(world_); });
+    Start();
+    const std::string status = Status();
+    const std::string line = std::string(OwnStation::kNoLinkedSide) + "\n";
+    ASSERT_NE(status.find(line), std::string::npos) << status;
+    EXPECT_EQ(status.find(line), status.rfind(line)) << "once";
 }
 
 TEST_F(HuntProgramTest, TheEmbeddedHostPlayingTheDoornHuntGivesItsFox)
