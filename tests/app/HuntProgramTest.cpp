@@ -13,6 +13,8 @@
 #include "app/window/ProgramStartup.h"
 #include "hosts/embedded/EmbeddedHostFactory.h"
 #include "hosts/embedded/ScenarioReader.h"
+#include "hosts/transcript/RecordingHost.h"
+#include "hosts/transcript/Transcript.h"
 #include "hunt/HuntFixture.h"
 #include "huntwindow/HuntTableModel.h"
 #include "huntwindow/HuntWindow.h"
@@ -225,11 +227,16 @@ TEST_F(HuntProgramTest, WithoutALinkedSideTransmitBearingsSaysOnceThatNothingGoe
 
 TEST_F(HuntProgramTest, TheEmbeddedHostPlayingTheDoornHuntGivesItsFox)
 {
+    // Through the transcript's recorder, as the settings' Transcript key makes it: the hunt
+    // finds the feed behind it, and the transcript records none of its bearings.
     auto timeline = std::make_shared<test::ManualScheduler>();
-    Make([timeline] {
-        return std::make_unique<embedded::EmbeddedHostFactory>(
-            embedded::ReadScenarioFile(TARVIO_SOURCE_DIR "/scenarios/doorn-hunt.json"), embedded::EmbeddedHostFactory::DisplayMaker(),
-            embedded::EmbeddedHost::Services{timeline, {}});
+    auto transcript = std::make_shared<transcript::MemoryLines>();
+    Make([timeline, transcript] {
+        return transcript::RecordingHost(
+            std::make_unique<embedded::EmbeddedHostFactory>(
+                embedded::ReadScenarioFile(TARVIO_SOURCE_DIR "/scenarios/doorn-hunt.json"),
+                embedded::EmbeddedHostFactory::DisplayMaker(), embedded::EmbeddedHost::Services{timeline, {}}),
+            transcript);
     });
     Start();
     timeline->Advance(15min); // the scenario's 14 minutes, at once
@@ -256,6 +263,10 @@ TEST_F(HuntProgramTest, TheEmbeddedHostPlayingTheDoornHuntGivesItsFox)
     // stations"), the same every time: the timeline's bearings are fixed.
     EXPECT_LT(hunt::test::DistanceBetween(estimate->fix, fox), 100) << summary;
     EXPECT_THAT(Status(), HasSubstr("Hunt estimate 52.0"));
+    for (const std::string& line : transcript->lines)
+        EXPECT_THAT(line, testing::Not(HasSubstr("bearing"))) << "the host's calls and events only";
+    EXPECT_EQ(std::count(transcript->lines.begin(), transcript->lines.end(), R"({"event":"DataAvailable"})"), 44)
+        << "one per report of the timeline";
 }
 
 } // namespace
