@@ -2,9 +2,8 @@
 
 #include "app/plot/PlotRunExport.h"
 
-#include <cmath>
+#include <cstdio>
 #include <ctime>
-#include <limits>
 #include <set>
 #include <unordered_map>
 

@@ -88,8 +88,6 @@ public:
     /// nothing) and keeps its time from its linked side (without one: the computer's clock).
     /// Call before the first connection to the host, whose timeline or links start then.
     void Connect(host::HostFactory& factory);
-    /// Keeps the time of linked (nullptr: the computer's clock), as Connect does.
-    void FollowClock(const host::LinkedHost* linked) { clock_.Follow(linked); }
 
     /// The hunt's time now, UTC.
     TimePoint Now() const { return clock_.Now(); }
