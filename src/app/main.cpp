@@ -1,4 +1,5 @@
 #include "app/hostsetup/MakeHost.h"
+#include "app/hunt/HuntOnMap.h"
 #include "app/startup/ProgramPaths.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/Startup.h"
@@ -7,6 +8,8 @@
 #include "app/window/ProgramIcon.h"
 #include "app/window/ProgramStartup.h"
 #include "host/HostFactory.h"
+#include "huntmap/Executor.h"
+#include "mapscene/OverlayScene.h"
 #include "mapwindow/MapWindow.h"
 
 #include <QApplication>
@@ -32,14 +35,19 @@ int main(int argc, char** argv)
     const tarvio::ProgramPaths paths = tarvio::MakeProgramPaths(
         QCoreApplication::applicationDirPath().toStdString(), executable.completeBaseName().toStdString());
 
-    // The map window, once the host has opened it: the plot runs' message goes there too.
+    // The map window, once the host has opened it, over the host's scene with the program's
+    // overlay laid over it (the hunt): the plot runs' message goes there too. The overlay scene
+    // outlives the host's factory, which destroys the window.
     QPointer<tarvio::mapwindow::MapWindow> mapWindow;
-    const tarvio::MapWindowMaker makeMapWindow = [&mapWindow](tarvio::mapscene::MapScene& scene,
-                                                              const tarvio::mapscene::MapWindowSettings& settings) {
-        auto window = std::make_unique<tarvio::mapwindow::MapWindow>(scene, settings);
+    std::unique_ptr<tarvio::mapscene::OverlayScene> overlayScene;
+    const tarvio::MapWindowMaker makeMapWindow = [&mapWindow, &overlayScene](
+                                                     tarvio::mapscene::MapScene& scene,
+                                                     const tarvio::mapscene::MapWindowSettings& settings) {
+        overlayScene = std::make_unique<tarvio::mapscene::OverlayScene>(scene);
+        auto window = std::make_unique<tarvio::mapwindow::MapWindow>(*overlayScene, settings);
         window->show();
         mapWindow = window.get();
-        return std::unique_ptr<tarvio::mapscene::MapDisplay>(std::move(window));
+        return overlayScene->Attach(std::move(window));
     };
     tarvio::SingleInstance instance(tarvio::SingleInstance::SocketNameForUser());
     tarvio::Program program(strTitle, paths, [&paths, &makeMapWindow](tarvio::settings::SettingsFile& settings) {
@@ -58,5 +66,21 @@ int main(int argc, char** argv)
     tarvio::ProgramStartup startup(program, instance, strTitle, paths);
     if (!tarvio::RunStartup(startup))
         return EXIT_FAILURE;
-    return QApplication::exec();
+
+    // The hunt on the map window that start-up opened; gone before the program and its host.
+    std::unique_ptr<tarvio::HuntOnMap> huntOnMap;
+    if (overlayScene) {
+        huntOnMap = std::make_unique<tarvio::HuntOnMap>(program.Hunt(), *overlayScene, program.Scheduler(),
+                                                        tarvio::huntmap::MakeThreadExecutor());
+        const tarvio::Options& options = program.State().options;
+        huntOnMap->ShowProbability(options.blnProbabilityMap);
+        QObject::connect(&window, &tarvio::MainWindow::optionsChanged, &window,
+                         [&huntOnMap, &options] {
+                             if (huntOnMap)
+                                 huntOnMap->ShowProbability(options.blnProbabilityMap);
+                         });
+    }
+    const int code = QApplication::exec();
+    huntOnMap.reset();
+    return code;
 }

@@ -13,6 +13,10 @@ struct Options {
     bool blnPlotOnNewData = false;     ///< plot when a packet changed one of the three stations
     bool blnBestEstimate = false;      ///< draw and log the best estimate beside the classic fix
     std::string strExportFile{};       ///< the file each plot run replaces with its export, absolute; empty: none
+    bool blnPublishHuntEstimate = false; ///< the fix object goes to the hunt estimate instead of the classic fix
+    bool blnProbabilityMap = false;      ///< the map shows the probability map of the hunt's bearings
+    int intHuntMinutes = 30;             ///< the hunt's window: bearings older than this leave it, 1 to 1440
+    std::string strHuntStations{};       ///< the hunt's station filter, call-signs joined by ","; empty: every station
 };
 
 } // namespace tarvio

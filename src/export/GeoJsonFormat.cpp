@@ -84,6 +84,39 @@ QJsonObject EstimateProperties(const char* kind, const BestEstimate& estimate)
     return properties;
 }
 
+QJsonObject HuntBearingProperties(const HuntBearing& bearing)
+{
+    QJsonObject properties{{"kind", "hunt-bearing"},
+                           {"call", Text(bearing.station)},
+                           {"time", Text(bearing.time)},
+                           {"first_heard", Text(bearing.firstHeard)},
+                           {"reports", bearing.reports},
+                           {"source", Text(bearing.source)},
+                           {"motion", bearing.mobile ? "mobile" : "fixed"},
+                           {"own", bearing.own},
+                           {"verdict", Text(bearing.verdict)}};
+    SetNumber(properties, "bearing_deg", bearing.bearing);
+    SetNumber(properties, "sigma_deg", bearing.sigma);
+    SetNumber(properties, "residual_deg", bearing.residual);
+    return properties;
+}
+
+QJsonObject HuntEstimateProperties(const char* kind, const HuntEstimateRecord& estimate)
+{
+    QJsonObject properties{{"kind", kind},
+                           {"bearings", estimate.bearings},
+                           {"stations", estimate.stations},
+                           {"rejected", estimate.rejected},
+                           {"bearings_disagree", estimate.bearingsDisagree},
+                           {"ellipse_approximate", estimate.approximate}};
+    SetNumber(properties, "semi_major_m", estimate.semiMajor);
+    SetNumber(properties, "semi_minor_m", estimate.semiMinor);
+    SetNumber(properties, "major_azimuth_deg", estimate.azimuth);
+    if (!estimate.objectName.empty())
+        properties.insert("object", Text(estimate.objectName));
+    return properties;
+}
+
 } // namespace
 
 std::string GeoJsonFormat::Encode(const PlotRecord& record) const
@@ -137,6 +170,13 @@ std::string GeoJsonFormat::Encode(const PlotRecord& record) const
         const BestEstimate& estimate = *record.bestEstimate;
         features.append(Feature(PointGeometry(estimate.position), EstimateProperties("best-estimate", estimate)));
         features.append(Feature(PolygonGeometry(estimate.ellipse), EstimateProperties("error-ellipse", estimate)));
+    }
+    for (const HuntBearing& bearing : record.hunt.bearings)
+        features.append(Feature(LineGeometry(bearing.line), HuntBearingProperties(bearing)));
+    if (record.hunt.estimate) {
+        const HuntEstimateRecord& estimate = *record.hunt.estimate;
+        features.append(Feature(PointGeometry(estimate.position), HuntEstimateProperties("hunt-estimate", estimate)));
+        features.append(Feature(PolygonGeometry(estimate.ellipse), HuntEstimateProperties("hunt-ellipse", estimate)));
     }
 
     QJsonObject collection{{"type", "FeatureCollection"}, {"name", "tarvio-plot"}, {"features", features}};

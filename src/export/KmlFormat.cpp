@@ -228,6 +228,61 @@ QString EstimateDescription(const BestEstimate& estimate)
     return text;
 }
 
+std::vector<Datum> HuntBearingData(const HuntBearing& bearing)
+{
+    std::vector<Datum> data{{"time", Text(bearing.time)},
+                            {"first_heard", Text(bearing.firstHeard)},
+                            {"reports", QString::number(bearing.reports)}};
+    AddNumber(data, "bearing_deg", bearing.bearing);
+    AddNumber(data, "sigma_deg", bearing.sigma);
+    data.push_back({"source", Text(bearing.source)});
+    data.push_back({"motion", bearing.mobile ? "mobile" : "fixed"});
+    data.push_back({"own", bearing.own ? "true" : "false"});
+    data.push_back({"verdict", Text(bearing.verdict)});
+    AddNumber(data, "residual_deg", bearing.residual);
+    return data;
+}
+
+/// "93 deg, sigma 2, DF report, fixed, 2026-12-17T14:02:11.250Z, used" (the verdict only when there is one).
+QString HuntBearingDescription(const HuntBearing& bearing)
+{
+    QString text = Shown(bearing.bearing) + " deg, sigma " + Shown(bearing.sigma) + ", " + Text(bearing.source) +
+                   ", " + (bearing.mobile ? "mobile" : "fixed") + ", " + Text(bearing.time);
+    if (!bearing.verdict.empty())
+        text += ", " + Text(bearing.verdict);
+    return text;
+}
+
+std::vector<Datum> HuntEstimateData(const HuntEstimateRecord& estimate)
+{
+    std::vector<Datum> data;
+    AddNumber(data, "semi_major_m", estimate.semiMajor);
+    AddNumber(data, "semi_minor_m", estimate.semiMinor);
+    AddNumber(data, "major_azimuth_deg", estimate.azimuth);
+    data.push_back({"bearings", QString::number(estimate.bearings)});
+    data.push_back({"stations", QString::number(estimate.stations)});
+    data.push_back({"rejected", QString::number(estimate.rejected)});
+    data.push_back({"bearings_disagree", estimate.bearingsDisagree ? "true" : "false"});
+    data.push_back({"ellipse_approximate", estimate.approximate ? "true" : "false"});
+    if (!estimate.objectName.empty())
+        data.push_back({"object", Text(estimate.objectName)});
+    return data;
+}
+
+QString HuntEstimateDescription(const HuntEstimateRecord& estimate)
+{
+    QString text = "95 % within " + Shown(std::round(estimate.semiMajor)) + " x " +
+                   Shown(std::round(estimate.semiMinor)) + " m, long axis " + Shown(std::round(estimate.azimuth)) +
+                   " deg; " + QString::number(estimate.bearings) + " bearings from " +
+                   QString::number(estimate.stations) + " stations, " + QString::number(estimate.rejected) +
+                   " rejected";
+    if (estimate.bearingsDisagree)
+        text += "; bearings disagree";
+    if (estimate.approximate)
+        text += "; ellipse approximate";
+    return text;
+}
+
 } // namespace
 
 std::string KmlFormat::Encode(const PlotRecord& record) const
@@ -253,6 +308,15 @@ std::string KmlFormat::Encode(const PlotRecord& record) const
     w.IconStyle("classic-fix", "ff00ffff", "1.2");
     w.IconStyle("best-estimate", "ffff00ff", "1.2");
     w.AreaStyle("error-ellipse", "ffff00ff", "40ff00ff");
+    // The hunt's as the map draws it: its bearings blue, those it rejected or that were left out
+    // grey, its estimate yellow with a translucent yellow ellipse outlined in black. Only with a
+    // hunt, so that a plot without one is written as ever.
+    if (!record.hunt.Empty()) {
+        w.LineStyle("hunt-bearing", "ffb27200", "2");
+        w.LineStyle("hunt-bearing-out", "ff808080", "1");
+        w.IconStyle("hunt-estimate", "ff42e4f0", "1.2");
+        w.AreaStyle("hunt-ellipse", "ff000000", "6042e4f0");
+    }
 
     const auto& stations = record.stations;
     w.Folder("Stations", !stations.empty(), [&] {
@@ -321,6 +385,24 @@ std::string KmlFormat::Encode(const PlotRecord& record) const
         const QString description = EstimateDescription(estimate);
         w.Placemark("Best estimate", description, "best-estimate", data, [&] { w.Point(estimate.position); });
         w.Placemark("95 % error ellipse", description, "error-ellipse", data, [&] { w.Polygon(estimate.ellipse); });
+    });
+
+    w.Folder("Hunt bearings", !record.hunt.bearings.empty(), [&] {
+        for (const HuntBearing& bearing : record.hunt.bearings) {
+            const bool out = bearing.verdict == "rejected" || bearing.verdict == "left out" ||
+                             bearing.verdict == "unusable";
+            w.Placemark(Text(bearing.station), HuntBearingDescription(bearing),
+                        out ? "hunt-bearing-out" : "hunt-bearing", HuntBearingData(bearing),
+                        [&] { w.Line(bearing.line); });
+        }
+    });
+    w.Folder("Hunt estimate", record.hunt.estimate.has_value(), [&] {
+        const HuntEstimateRecord& estimate = *record.hunt.estimate;
+        const std::vector<Datum> data = HuntEstimateData(estimate);
+        const QString description = HuntEstimateDescription(estimate);
+        w.Placemark("Hunt estimate", description, "hunt-estimate", data, [&] { w.Point(estimate.position); });
+        w.Placemark("Hunt 95 % error ellipse", description, "hunt-ellipse", data,
+                    [&] { w.Polygon(estimate.ellipse); });
     });
 
     xml.writeEndElement(); // Document

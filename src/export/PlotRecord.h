@@ -57,6 +57,47 @@ struct BestEstimate {
     bool approximate = false;      ///< the ellipse is only a rough guide
 };
 
+/// One bearing of the hunt's log.
+struct HuntBearing {
+    std::string station;    ///< call-sign of the station that took it, UTF-8
+    std::string time;       ///< when it was last heard, UTC, ISO 8601 with milliseconds ("2026-12-17T14:02:11.250Z")
+    std::string firstHeard; ///< when it was first heard, the same way
+    int reports = 1;        ///< how often the same report was heard
+    Position position;      ///< degrees: where the station was when it took it
+    double bearing = 0;     ///< degrees clockwise from true north
+    double sigma = 0;       ///< degrees, the standard deviation of its error
+    std::string source;     ///< the kind of source: "DF report", "comment", "status", "scenario", "KrakenSDR", "Doppler"
+    bool mobile = false;    ///< a moving station's bearing; else a fixed station's
+    bool own = false;       ///< taken by our own receiver
+    /// What the hunt estimate made of it: "used", "down-weighted", "rejected", "left out",
+    /// "unusable", or empty when no estimate has seen it yet.
+    std::string verdict;
+    double residual = 0;    ///< degrees, the bearing minus the azimuth to the hunt estimate; NaN: none
+    Polyline line;          ///< from the station along its bearing, as the map draws it
+};
+
+/// The estimate over the whole hunt with its 95 % error ellipse.
+struct HuntEstimateRecord {
+    Position position;             ///< degrees
+    double semiMajor = 0;          ///< metres, long half-axis of the 95 % ellipse
+    double semiMinor = 0;          ///< metres, short half-axis
+    double azimuth = 0;            ///< degrees clockwise from north of the long axis
+    Polyline ellipse;              ///< the ellipse as a ring of positions (closed or not)
+    int bearings = 0;              ///< bearings of the hunt it used (not left out, not unusable)
+    int stations = 0;              ///< their stations
+    int rejected = 0;              ///< bearings it rejected
+    bool bearingsDisagree = false; ///< the bearings do not fit one point within their accuracy
+    bool approximate = false;      ///< the ellipse is only a rough guide
+    std::string objectName;        ///< the fix object, when the plot placed it here; else empty
+};
+
+/// The hunt: every bearing of its log that the station filter includes, and its estimate.
+struct HuntRecord {
+    std::vector<HuntBearing> bearings;          ///< oldest last heard first
+    std::optional<HuntEstimateRecord> estimate; ///< none when there is none
+    bool Empty() const { return bearings.empty() && !estimate; }
+};
+
 /// Everything the last plot run found and drew.
 struct PlotRecord {
     std::string time;                       ///< when the plot ran, ISO 8601 (e.g. "2024-06-01T10:15:00Z"); may be empty
@@ -64,6 +105,7 @@ struct PlotRecord {
     std::vector<PairCrossing> crossings;    ///< the pairs in the order they were intersected
     std::optional<ClassicFix> classicFix;   ///< none when no pair crossed
     std::optional<BestEstimate> bestEstimate; ///< none when off or when there is no estimate
+    HuntRecord hunt;                          ///< empty when the hunt has no bearings
 };
 
 } // namespace tarvio::exporting

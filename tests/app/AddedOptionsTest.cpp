@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -93,6 +94,40 @@ TEST_F(AddedOptionsTest, StoredValuesAreRead)
     }
 }
 
+TEST_F(AddedOptionsTest, TheHuntsWindowIsAWholeNumberOfMinutesAndItsFilterATextAsItStands)
+{
+    const struct {
+        const char* minutes;
+        int read;
+        const char* guards;
+    } cases[] = {
+        {"45", 45, "a whole number"},
+        {" 1440 ", 1440, "the largest, blanks around it"},
+        {"1", 1, "the smallest"},
+        {"0", 30, "below the range: the default"},
+        {"1441", 30, "beyond it"},
+        {"12.5", 30, "no whole number"},
+        {"", 30, "empty"},
+        {"abc", 30, "no number"},
+    };
+    for (const auto& c : cases) {
+        folder.Write("t.ini", std::string("[OPTIONS]\nHuntMinutes=") + c.minutes + "\nHuntStations=pa3dfc, PA3DFA\n");
+        Options options;
+        Load(options);
+        EXPECT_EQ(options.intHuntMinutes, c.read) << c.guards;
+        EXPECT_EQ(options.strHuntStations, "pa3dfc, PA3DFA") << "as it stands";
+    }
+    Options options;
+    options.intHuntMinutes = 90;
+    options.strHuntStations = "PA3DFA,PA3DFC";
+    const settings::IniSection section = AddedOptionsSection(options, {});
+    std::map<std::string, std::string> written;
+    for (const settings::IniEntry& entry : section.entries)
+        written[entry.key] = entry.value;
+    EXPECT_EQ(written["HuntMinutes"], "90") << "written from the options (the hunt window sets them)";
+    EXPECT_EQ(written["HuntStations"], "PA3DFA,PA3DFC");
+}
+
 TEST_F(AddedOptionsTest, APathIsTakenFromTheProgramsFolderAndAnAbsoluteOneAsItStands)
 {
     folder.Write("t.ini", "[OPTIONS]\nExportFile=hunt/live.kml\n");
@@ -115,15 +150,15 @@ TEST_F(AddedOptionsTest, ItsSectionWritesItsKeysAndLeavesSetupAsItIs)
     asRead.Add("ExportFile", "live.geojson");
     std::error_code error;
     ASSERT_TRUE(settings::WriteIniSections(path, {AddedOptionsSection(options, asRead)}, error));
-    // The options not in the file follow its last key, in the table's order: every yes/no one.
+    // The options not in the file follow its last key, in the table's order: every one but the path.
     EXPECT_EQ(test::TempFolder::Read(path),
               std::string(kSetup) + "[OPTIONS]\r\n; comment\r\nExportFile=live.geojson\r\nOther=1\r\n" +
                   OptionsLines([&options](const AddedOption& option) {
-                      return std::holds_alternative<bool Options::*>(option.value)
-                                 ? std::optional<std::string>(settings::BoolToWord(IsOn(option, options)))
+                      return option.type != settings::ValueType::Path
+                                 ? std::optional<std::string>(OptionText(option, options))
                                  : std::nullopt;
                   }))
-        << "the path as it was read, the yes/no options from the options";
+        << "the path as it was read, the other options from the options";
     EXPECT_NE(test::TempFolder::Read(path).find("PlotOnNewData=TRUE\r\nBestEstimate=TRUE\r\n"), std::string::npos);
     Options read;
     const settings::SectionTexts texts = Load(read);

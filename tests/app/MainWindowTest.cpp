@@ -337,13 +337,21 @@ TEST_F(MainWindowTest, MenuTreeWithItsCaptions)
     QStringList file;
     for (const QAction* item : Child<QMenu>("mnFile")->actions())
         file << item->text();
-    EXPECT_EQ(file, QStringList({"&Save settings", "&Export…", "E&xit"}));
+    EXPECT_EQ(file, QStringList({"&Save settings", "&Export…", "&Hunt…", "E&xit"})) << "Hunt… after Export…";
     EXPECT_EQ(Action("mnuFileExport")->text(), QStringLiteral("&Export…"));
     EXPECT_EQ(Action("mnOptionsReplot")->text(), QStringLiteral("Replot after redraw"));
     EXPECT_EQ(Action("mnOptionsBestEstimate")->text(), QStringLiteral("Best estimate"));
     EXPECT_TRUE(Action("mnOptionsBestEstimate")->isCheckable());
     EXPECT_EQ(Child<QMenu>("mnuOptions")->actions().back(), Action("mnOptionsBestEstimate")) << "the last item";
     EXPECT_EQ(Action("mnuOptionsPlotOnNewData")->text(), QStringLiteral("Plot when new bearings arrive"));
+    EXPECT_EQ(Action("mnuOptionsPublishHuntEstimate")->text(), QStringLiteral("Publish the hunt estimate"));
+    EXPECT_EQ(Action("mnuOptionsProbabilityMap")->text(), QStringLiteral("Probability map"));
+    QStringList options;
+    for (const QAction* item : Child<QMenu>("mnuOptions")->actions())
+        options << item->text();
+    EXPECT_EQ(options.mid(0, 4), QStringList({"Replot after redraw", "Plot when new bearings arrive",
+                                              "Publish the hunt estimate", "Probability map"}))
+        << "the hunt's items beside Replot";
     EXPECT_EQ(Child<QMenu>("mnuIgnore")->title(), QStringLiteral("ignore intersection if distance more then "));
     EXPECT_EQ(Child<QMenu>("mnuLine")->title(), QStringLiteral("Line thickness"));
     QStringList ignore;

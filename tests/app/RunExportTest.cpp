@@ -256,6 +256,66 @@ TEST_F(RunExportTest, ExportBeforeAnyPlotWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+/// A hunt of one bearing and its estimate, as the hunt session would give it.
+struct OneBearingHunt final : PlotHunt {
+    std::optional<HuntFix> Fix() override { return std::nullopt; }
+    bool HasBearings() const override { return true; }
+    exporting::HuntRecord Record() override
+    {
+        exporting::HuntRecord record;
+        exporting::HuntBearing bearing;
+        bearing.station = "PA3DFA";
+        bearing.time = "2026-12-17T14:02:11.250Z";
+        bearing.firstHeard = "2026-12-17T14:01:11.000Z";
+        bearing.reports = 2;
+        bearing.position = {52.05, 5.1};
+        bearing.bearing = 75;
+        bearing.sigma = 2;
+        bearing.source = "DF report";
+        bearing.verdict = "used";
+        bearing.residual = -0.5;
+        bearing.line = {{52.05, 5.1}, {52.06, 5.2}};
+        record.bearings.push_back(bearing);
+        exporting::HuntEstimateRecord estimate;
+        estimate.position = {52.06, 5.19};
+        estimate.semiMajor = 420;
+        estimate.semiMinor = 180;
+        estimate.ellipse = {{52.064, 5.19}, {52.06, 5.196}, {52.056, 5.19}, {52.06, 5.184}};
+        estimate.bearings = 1;
+        estimate.stations = 1;
+        record.estimate = estimate;
+        return record;
+    }
+};
+
+TEST_F(RunExportTest, TheExportFileAndTheExportCommandHoldTheHuntAsItStands)
+{
+    OneBearingHunt hunt;
+    session.state.hunt = &hunt;
+    const std::string path = folder.File("live.geojson");
+    session.state.options.strExportFile = path;
+    session.Run();
+    auto kinds = ByKind(OgrInfo(path));
+    ASSERT_EQ(kinds["hunt-bearing"].size(), 1u);
+    EXPECT_EQ(kinds["hunt-bearing"][0].fields["call"], "PA3DFA");
+    EXPECT_EQ(kinds["hunt-estimate"].size(), 1u);
+    EXPECT_EQ(kinds["hunt-ellipse"].size(), 1u);
+    EXPECT_EQ(kinds["hunt-estimate"][0].fields.count("object"), 0u) << "the object stands at the classic fix";
+    EXPECT_EQ(kinds["classic-fix"].size(), 1u) << "beside the plot's own";
+
+    // Before any plot, File > Export writes the hunt alone.
+    test::PlotSession fresh;
+    fresh.state.hunt = &hunt;
+    const std::string alone = folder.File("hunt.kml");
+    ExportLastPlot(fresh.state, alone, fresh.status);
+    EXPECT_EQ(fresh.status.Text(), "Hunt exported to " + alone + "\r\n");
+    const OgrReport report = OgrInfo(alone, true);
+    std::vector<std::pair<std::string, long>> layers;
+    for (const auto& layer : report.layers)
+        layers.emplace_back(layer.name, layer.featureCount);
+    EXPECT_EQ(layers, (std::vector<std::pair<std::string, long>>{{"Hunt bearings", 1}, {"Hunt estimate", 2}}));
+}
+
 struct FailingPath {
     const char* file;
     const char* says;

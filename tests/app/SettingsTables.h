@@ -5,6 +5,7 @@
 // documentation must describe.
 #include "app/form/AddedOptions.h"
 #include "app/hostsetup/HostSettings.h"
+#include "app/hunt/HuntPlacement.h"
 #include "df/station/DfSettings.h"
 #include "settings/HelpPlacement.h"
 #include "settings/ProfileText.h"
@@ -33,7 +34,7 @@ template <typename Row> std::vector<settings::SettingKey> KeysOf(std::span<const
 
 /// Every section in the order a new settings file gets them: SETUP and OPTIONS when start-up
 /// reads the settings, HOST when it makes the host, DF right after, HELP when the help browser
-/// first opens.
+/// first opens, HUNT when the hunt window first opens.
 inline std::vector<SectionTable> SettingsTables()
 {
     return {
@@ -42,6 +43,7 @@ inline std::vector<SectionTable> SettingsTables()
         {kHostSection, KeysOf(HostSettingKeys())},
         {df::kDfSection, KeysOf(df::DfSettingKeys())},
         {settings::HelpPlacement::kSection, KeysOf(settings::HelpPlacement::Keys()), false},
+        {kHuntSection, KeysOf(HuntPlacementKeys()), false},
     };
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <charconv>
+#include <optional>
 
 namespace tarvio {
 
@@ -28,7 +30,42 @@ const std::array kAddedOptions{
                 OptionPlace::AtTheEnd},
     AddedOption{{"ExportFile", ValueType::Path, "", "a file that every plot run replaces with its export"},
                 &Options::strExportFile},
+    AddedOption{{"PublishHuntEstimate", ValueType::TrueWord, "FALSE",
+                 "Options > Publish the hunt estimate: the fix object goes to the hunt estimate instead of the "
+                 "classic fix"},
+                &Options::blnPublishHuntEstimate,
+                "Publish the hunt estimate",
+                "mnuOptionsPublishHuntEstimate",
+                OptionPlace::BesideReplot},
+    AddedOption{{"ProbabilityMap", ValueType::TrueWord, "FALSE",
+                 "Options > Probability map: the map shows where the hunt's bearings put the transmitter"},
+                &Options::blnProbabilityMap,
+                "Probability map",
+                "mnuOptionsProbabilityMap",
+                OptionPlace::BesideReplot},
+    AddedOption{{"HuntMinutes", ValueType::WholeNumber, "30",
+                 "the hunt window's length: bearings heard longer ago leave the hunt, 1 to 1440 minutes"},
+                &Options::intHuntMinutes,
+                nullptr,
+                nullptr,
+                OptionPlace::AtTheEnd,
+                1,
+                1440},
+    AddedOption{{"HuntStations", ValueType::Text, "",
+                 "the hunt's station filter: call-signs separated by commas; empty: every station heard"},
+                &Options::strHuntStations},
 };
+
+/// A whole number from the start of text (blanks around it allowed), or none.
+std::optional<int> OptionNumber(const std::string& text)
+{
+    const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
+    int value = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    if (error != std::errc() || end != trimmed.data() + trimmed.size() || trimmed.empty())
+        return std::nullopt;
+    return value;
+}
 
 /// text from folder: as it stands when absolute.
 std::string FromFolder(const std::string& folder, const std::string& text)
@@ -58,6 +95,12 @@ settings::SectionTexts ReadAddedOptionsCreatingDefaults(settings::SettingsFile& 
             options.**flag = settings::IsTrueWord(text);
         else if (const auto* member = std::get_if<std::string Options::*>(&option.value))
             options.**member = option.type == ValueType::Path && !text.empty() ? FromFolder(programFolder, text) : text;
+        else if (const auto* number = std::get_if<int Options::*>(&option.value)) {
+            const std::optional<int> read = OptionNumber(text);
+            options.**number = read && *read >= option.minimum && *read <= option.maximum
+                                   ? *read
+                                   : OptionNumber(std::string(option.defaultValue)).value_or(option.minimum);
+        }
     }
     return texts;
 }
@@ -65,12 +108,20 @@ settings::SectionTexts ReadAddedOptionsCreatingDefaults(settings::SettingsFile& 
 settings::IniSection AddedOptionsSection(const Options& options, const settings::SectionTexts& asRead)
 {
     settings::IniSection section{std::string(kOptionsSection), {}};
-    for (const AddedOption& option : AddedOptions()) {
-        const auto* flag = std::get_if<bool Options::*>(&option.value);
-        section.entries.push_back(
-            {std::string(option.key), flag ? settings::BoolToWord(options.**flag) : asRead.Text(option.key)});
-    }
+    for (const AddedOption& option : AddedOptions())
+        section.entries.push_back({std::string(option.key), option.type == ValueType::Path
+                                                                ? asRead.Text(option.key)
+                                                                : OptionText(option, options)});
     return section;
+}
+
+std::string OptionText(const AddedOption& option, const Options& options)
+{
+    if (const auto* flag = std::get_if<bool Options::*>(&option.value))
+        return settings::BoolToWord(options.**flag);
+    if (const auto* number = std::get_if<int Options::*>(&option.value))
+        return std::to_string(options.**number);
+    return options.*std::get<std::string Options::*>(option.value);
 }
 
 } // namespace tarvio

@@ -23,11 +23,15 @@ enum class OptionPlace {
 /// item toggles an on/off option and shows it as its check mark.
 struct AddedOption : settings::SettingKey {
     /// Where its value lives. A yes/no option reads the true words and is written TRUE or FALSE;
-    /// a path is taken from the program's folder and written back as it was read.
-    std::variant<bool Options::*, std::string Options::*> value;
+    /// a path is taken from the program's folder and written back as it was read; a text is
+    /// read as it stands and written from the options; a whole number is read between minimum
+    /// and maximum (anything else gives its default) and written from the options.
+    std::variant<bool Options::*, std::string Options::*, int Options::*> value;
     const char* menuText = nullptr;   ///< its item's text; nullptr: set in the settings file only
     const char* objectName = nullptr; ///< its item's object name
     OptionPlace place = OptionPlace::AtTheEnd;
+    int minimum = 0; ///< a whole number's smallest value
+    int maximum = 0; ///< a whole number's largest value
 };
 
 /// The section's name, "OPTIONS".
@@ -46,8 +50,12 @@ bool IsOn(const AddedOption& option, const Options& options);
 settings::SectionTexts ReadAddedOptionsCreatingDefaults(settings::SettingsFile& file, Options& options,
                                                         const std::string& programFolder);
 
-/// Section OPTIONS to write: every key in the table's order, a yes/no option from options, a
-/// path as it was read (asRead, from ReadAddedOptionsCreatingDefaults; empty when not read).
+/// Section OPTIONS to write: every key in the table's order, a path as it was read (asRead, from
+/// ReadAddedOptionsCreatingDefaults; empty when not read), every other option from options.
 settings::IniSection AddedOptionsSection(const Options& options, const settings::SectionTexts& asRead);
+
+/// The text that AddedOptionsSection writes for an option that is no path: TRUE or FALSE, the
+/// number, the text.
+std::string OptionText(const AddedOption& option, const Options& options);
 
 } // namespace tarvio

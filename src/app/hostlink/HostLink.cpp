@@ -44,6 +44,8 @@ HostLink::Busy::~Busy()
 void HostLink::CreateApplication()
 {
     factory_ = makeHost_();
+    if (hostMade_)
+        hostMade_(*factory_);
     mUIV_ = factory_->CreateApplication();
     mUIV_->Advise(this);
     linked_ = host::FindLinkedHost(*factory_);

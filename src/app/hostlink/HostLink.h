@@ -76,6 +76,17 @@ public:
     /// back); none: nowhere.
     void SetMapMessage(std::function<void(const std::string&)> show) { mapMessage_ = std::move(show); }
 
+    /// Called with the host's factory once CreateApplication has made it, before the first
+    /// connection to it (whose timeline or links start then): where the program adds the
+    /// listeners of the host's side interfaces (the hunt's bearing feed) and what goes beside
+    /// the host (our own DF station). It may throw like CreateApplication.
+    void SetHostMade(std::function<void(host::HostFactory&)> made) { hostMade_ = std::move(made); }
+
+    /// A line of the program's own for the status log (the hunt's, our DF station's), as a line
+    /// of its own: written now, or, while a command or host event runs, after its lines, as the
+    /// linked side's lines are.
+    void LogLine(const std::string& line) { Log(line); }
+
 private:
     /// Holds the host's lines back while a command or event runs, and writes them when the
     /// outermost one is over.
@@ -132,6 +143,7 @@ private:
     NewDataPlot newDataPlot_;
     host::LinkedHost* linked_ = nullptr; ///< the host's linked side, when it has one
     std::function<void(const std::string&)> mapMessage_;
+    std::function<void(host::HostFactory&)> hostMade_;
     int busy_ = 0;                   ///< commands and events running now
     std::vector<std::string> lines_; ///< the host's lines held back
 };

@@ -5,6 +5,7 @@
 #include "MapWindowSetup.h"
 #include "StationFile.h"
 
+#include "df/station/DfSettings.h"
 #include "host/HostFactory.h"
 #include "hosts/embedded/DemoScenario.h"
 #include "hosts/embedded/EmbeddedHostFactory.h"
@@ -27,6 +28,18 @@ std::string Resolve(const std::string& folder, const std::string& path)
 {
     const std::filesystem::path given(path);
     return given.is_relative() ? (std::filesystem::path(folder) / given).string() : path;
+}
+
+/// The live host's DF reports take DfMinSeconds and DfRangeMiles of section DF (our own DF
+/// station's): the section is read right after HOST, its missing keys created, as start-up reads
+/// it next in any case. Throws df::DfSettingsError for a value of the section that cannot be used.
+void TakeDfReportSettings(settings::SettingsFile& file, live::LiveSettings& live)
+{
+    const settings::SectionTexts texts =
+        file.ReadCreatingDefaults(df::kDfSection, settings::KeyDefaults(df::DfSettingKeys()));
+    const df::DfSettings station = df::ParseDfSettings([&texts](const char* key) { return texts.Text(key); });
+    live.dfReportInterval = station.dfMinSeconds;
+    live.dfRangeMiles = station.dfRangeMiles;
 }
 
 std::string Version()
@@ -84,6 +97,8 @@ std::unique_ptr<host::HostFactory> MakeHost(settings::SettingsFile& file, const 
     // Nothing is contacted before the first connection: a transcript that cannot be written
     // below still starts nothing.
     host.live.version = Version();
+    if (host.link != HostKind::Embedded)
+        TakeDfReportSettings(file, host.live);
     std::unique_ptr<host::HostFactory> factory =
         host.link == HostKind::Embedded ? EmbeddedHost(host.scenario, programFolder, std::move(makeDisplay))
                                         : LiveHost(host.live, iniPath, programFolder, std::move(makeDisplay));

@@ -34,6 +34,8 @@ using MapWindowMaker = std::function<std::unique_ptr<mapscene::MapDisplay>(mapsc
 ///   programFolder); empty means the built-in demo.
 /// - Transcript: a JSON Lines file of every host operation and event (relative to
 ///   programFolder); empty means none.
+/// - The live host's DF reports: their interval and range from section DF (DfMinSeconds,
+///   DfRangeMiles), read right after HOST for a live link, its missing keys created too.
 /// - The map window's keys (see MapWindowSettingsOf): the map under the drawings and the
 ///   view remembered from the last run. The embedded host's scenario sets the view, so the
 ///   remembered one does not apply to it; a host without a view of its own starts from it.
@@ -45,7 +47,8 @@ using MapWindowMaker = std::function<std::unique_ptr<mapscene::MapDisplay>(mapsc
 ///
 /// Throws host::HostError, with one message that names the file or the key and what is wrong,
 /// for an unknown Link, an unusable live setting, a scenario or a replay file that is missing,
-/// unreadable or malformed, or a transcript that cannot be written; nothing is started then.
+/// unreadable or malformed, or a transcript that cannot be written, and df::DfSettingsError for
+/// an unusable value of section DF with a live link; nothing is started then.
 std::unique_ptr<host::HostFactory> MakeHost(settings::SettingsFile& file, const std::string& programFolder,
                                             MapWindowMaker makeMapWindow);
 

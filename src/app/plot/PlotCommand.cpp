@@ -28,6 +28,33 @@ geo::MapPoint OnMap(const estimate::GeoPoint& point) { return geo::MapPoint::Of(
 /// The menu that sets the ignore distance, as its captions read.
 constexpr const char* kIgnoreDistanceMenu = "Options > ignore intersection if distance more then";
 
+/// The position as the host gets it (FixPublisher: degrees rounded to singles), to tell whether
+/// the hunt estimate moved.
+bool SameForHost(const geo::GeoPoint& a, const geo::GeoPoint& b)
+{
+    return static_cast<float>(a.latitude.degrees().value()) == static_cast<float>(b.latitude.degrees().value()) &&
+           static_cast<float>(a.longitude.degrees().value()) == static_cast<float>(b.longitude.degrees().value());
+}
+
+/// Puts the fix object at the hunt estimate (Publish the hunt estimate) by the fix publisher's
+/// rules: withdrawn and created again only when it moved since the plot command last put it
+/// there (or it stood at a classic fix), its label saying so as for a classic fix.
+void PublishHuntFix(ProgramState& state, const PlotControls& controls, host::HostFactory& factory,
+                    const HuntFix& fix)
+{
+    if (state.huntFixPublished && SameForHost(*state.huntFixPublished, fix.position)) {
+        if (!state.strFixName.empty())
+            controls.objectState->SetText("Object " + state.strFixName + " at same location.");
+        return;
+    }
+    FixPublisher publisher(factory, state.strFixName, *controls.status);
+    const bool placed = publisher.PublishFix(fix.position, HuntComment(fix));
+    controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
+                                         : FixPublisher::kNoFreeName);
+    // No free name: nothing stands there, and the next run tries again.
+    state.huntFixPublished = placed ? std::optional<geo::GeoPoint>(fix.position) : std::nullopt;
+}
+
 /// The plot command's steps; host failures (HostError) reach the caller. The classic steps
 /// come first and are the same whatever the options; with Best estimate on, the estimate is
 /// drawn and logged after them. The run's record becomes the last plot, which is then written
@@ -71,17 +98,29 @@ PlotOutcome Plot(ProgramState& state, const PlotControls& controls, host::HostFa
         }
     }
 
-    outcome.solved = solution.count > 0;
+    // With Publish the hunt estimate on and a hunt estimate there, the fix object goes there
+    // instead of to the classic fix, also when the three boxes give no fix.
+    std::optional<HuntFix> huntFix;
+    if (state.options.blnPublishHuntEstimate && state.hunt != nullptr)
+        huntFix = state.hunt->Fix();
+
+    outcome.solved = solution.count > 0 || huntFix.has_value();
     if (solution.count == 0) {
         controls.solution->SetText("No solution");
         for (const PairResult& pair : solution.pairs)
             outcome.beyondIgnoreDistance |= std::string_view(pair.text).starts_with(kBeyondIgnoreDistance);
+        if (huntFix)
+            PublishHuntFix(state, controls, factory, *huntFix);
     } else {
-        if (solution.moved) {
+        if (huntFix) {
+            PublishHuntFix(state, controls, factory, *huntFix);
+        } else if (solution.moved || state.huntFixPublished) {
+            // A classic fix that stayed put while the object stood at the hunt estimate moves it back.
             FixPublisher publisher(factory, state.strFixName, *controls.status);
             const bool placed = publisher.PublishFix(solution.fix.Position(), "TARVIO using " + solution.contributors);
             controls.objectState->SetText(placed ? "Object " + state.strFixName + " at new location."
                                                  : FixPublisher::kNoFreeName);
+            state.huntFixPublished.reset();
         } else if (!state.strFixName.empty()) {
             controls.objectState->SetText("Object " + state.strFixName + " at same location.");
         }
@@ -89,7 +128,8 @@ PlotOutcome Plot(ProgramState& state, const PlotControls& controls, host::HostFa
 
         drawer.DrawMarker(solution.fix);
         controls.solution->SetText(PointText(solution.fix));
-        run.objectName = state.strFixName;
+        if (!state.huntFixPublished)
+            run.objectName = state.strFixName;
     }
     run.solution = std::move(solution);
 
@@ -107,7 +147,8 @@ PlotOutcome Plot(ProgramState& state, const PlotControls& controls, host::HostFa
 
     state.lastPlot = std::move(run);
     if (!state.options.strExportFile.empty())
-        if (const std::optional<std::string> failure = ExportRun(*state.lastPlot, state.options.strExportFile))
+        if (const std::optional<std::string> failure =
+                ExportRun(*state.lastPlot, state.options.strExportFile, CurrentHunt(state)))
             AppendStatusLine(*controls.status, *failure);
     return outcome;
 }

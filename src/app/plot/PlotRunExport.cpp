@@ -93,7 +93,7 @@ double EstimateDegrees(double degrees)
     return std::isfinite(rounded) ? rounded : degrees;
 }
 
-exporting::PlotRecord ExportRecord(const PlotRun& run)
+exporting::PlotRecord ExportRecord(const PlotRun& run, const exporting::HuntRecord& hunt)
 {
     exporting::PlotRecord record;
     record.time = IsoTime(run.began);
@@ -127,24 +127,58 @@ exporting::PlotRecord ExportRecord(const PlotRun& run)
                                                   run.objectName, run.solution.contributors};
     if (run.best && run.best->outcome.estimate)
         record.bestEstimate = Best(*run.best->outcome.estimate, run.best->ellipse);
+    record.hunt = hunt;
     return record;
 }
 
-std::optional<std::string> ExportRun(const PlotRun& run, const std::string& path)
+exporting::HuntRecord CurrentHunt(const ProgramState& state)
 {
-    const std::optional<exporting::ExportError> error = exporting::ExportPlot(ExportRecord(run), path);
+    if (state.hunt == nullptr || !state.hunt->HasBearings())
+        return {};
+    exporting::HuntRecord hunt = state.hunt->Record();
+    if (hunt.estimate && state.huntFixPublished)
+        hunt.estimate->objectName = state.strFixName;
+    return hunt;
+}
+
+namespace {
+
+/// Writes record to path: nothing when it was written, else the status line that says why not.
+std::optional<std::string> WriteRecord(const exporting::PlotRecord& record, const std::string& path)
+{
+    const std::optional<exporting::ExportError> error = exporting::ExportPlot(record, path);
     if (!error)
         return std::nullopt;
     return "***** Export failed: " + OneLine(error->message) + " *****\r\n";
 }
 
+} // namespace
+
+std::optional<std::string> ExportRun(const PlotRun& run, const std::string& path, const exporting::HuntRecord& hunt)
+{
+    return WriteRecord(ExportRecord(run, hunt), path);
+}
+
+bool AnythingToExport(const ProgramState& state)
+{
+    return state.lastPlot.has_value() || (state.hunt != nullptr && state.hunt->HasBearings());
+}
+
 void ExportLastPlot(const ProgramState& state, const std::string& path, TextBox& status)
 {
-    if (!state.lastPlot) {
+    if (!AnythingToExport(state)) {
         AppendStatusLine(status, "Nothing to export: no plot has run yet.\r\n");
         return;
     }
-    const std::optional<std::string> failure = ExportRun(*state.lastPlot, path);
+    const exporting::HuntRecord hunt = CurrentHunt(state);
+    if (!state.lastPlot) {
+        exporting::PlotRecord record;
+        record.hunt = hunt;
+        const std::optional<std::string> failure = WriteRecord(record, path);
+        AppendStatusLine(status, failure ? *failure : "Hunt exported to " + OneLine(path) + "\r\n");
+        return;
+    }
+    const std::optional<std::string> failure = ExportRun(*state.lastPlot, path, hunt);
     AppendStatusLine(status, failure ? *failure : "Last plot exported to " + OneLine(path) + "\r\n");
 }
 

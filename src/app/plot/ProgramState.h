@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlotHunt.h"
 #include "PlotRun.h"
 
 #include "core/FixSolution.h"
@@ -19,6 +20,11 @@ struct ProgramState {
     std::string strFixName; ///< name of the fix object published last; empty before the first
     /// The last plot run that ended without a host failure: what the export writes. None before it.
     std::optional<PlotRun> lastPlot;
+    /// The hunt beside the plot command (the program's hunt session); none: no hunt.
+    PlotHunt* hunt = nullptr;
+    /// Where the plot command last placed the fix object at the hunt estimate (Publish the hunt
+    /// estimate), as handed to the host; none while the object stands at a classic fix or nowhere.
+    std::optional<geo::GeoPoint> huntFixPublished;
 };
 
 } // namespace tarvio

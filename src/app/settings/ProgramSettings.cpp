@@ -4,6 +4,8 @@
 #include "common/StatusLog.h"
 #include "settings/SetupSettings.h"
 
+#include <cctype>
+
 namespace tarvio {
 
 ProgramSettings::ProgramSettings(ProgramPaths paths, ProgramState& state, OptionMenu& menu, SettingsWindow& window,
@@ -45,6 +47,9 @@ std::unique_ptr<host::HostFactory> ProgramSettings::MakeHostCreatingDefaults(con
     std::unique_ptr<host::HostFactory> host;
     try {
         host = makeHost(file);
+        myCall_ = file.Value("HOST", "MyCall", "N0CALL");
+        for (char& c : myCall_)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const settings::SectionTexts texts =
             file.ReadCreatingDefaults(df::kDfSection, settings::KeyDefaults(df::DfSettingKeys()));
         df_ = df::ParseDfSettings([&texts](const char* key) { return texts.Text(key); });

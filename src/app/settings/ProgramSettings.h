@@ -57,6 +57,9 @@ public:
 
     /// Section DF as MakeHostCreatingDefaults read it; the defaults before.
     const df::DfSettings& Df() const { return df_; }
+    /// MyCall of section HOST as MakeHostCreatingDefaults found it once the host was made, in
+    /// upper case as the live host reads it (the station of our own DF bearings); N0CALL before.
+    const std::string& MyCall() const { return myCall_; }
 
     /// Writes sections SETUP (from the window, the options and the station table) and OPTIONS
     /// (the added options; a path as it was read) in one replacement of the file: a crash
@@ -81,6 +84,7 @@ private:
     std::optional<settings::SettingsFile> file_;
     settings::SectionTexts optionsAsRead_; ///< section OPTIONS as read, for its paths written back
     df::DfSettings df_;
+    std::string myCall_ = "N0CALL";
 };
 
 } // namespace tarvio

@@ -108,6 +108,12 @@ void MainWindow::BuildMenus()
     QAction* exportPlot = file->addAction(tr("&Export…"));
     exportPlot->setObjectName(QStringLiteral("mnuFileExport"));
     connect(exportPlot, &QAction::triggered, this, &MainWindow::ExportCommand);
+    QAction* hunt = file->addAction(tr("&Hunt…"));
+    hunt->setObjectName(QStringLiteral("mnuFileHunt"));
+    connect(hunt, &QAction::triggered, this, [this] {
+        if (commands_.hunt)
+            commands_.hunt();
+    });
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -163,7 +169,10 @@ void MainWindow::BuildMenus()
     connect(help, &QAction::triggered, this, &MainWindow::ToggleHelp);
 
     // The check marks follow the option menu, whoever changes it: its commands, the settings.
-    optionMenu_.SetChanged([this] { ShowCheckMarks(); });
+    optionMenu_.SetChanged([this] {
+        ShowCheckMarks();
+        emit optionsChanged();
+    });
     ShowCheckMarks();
 }
 
@@ -321,7 +330,7 @@ void MainWindow::Plot()
 void MainWindow::ExportCommand()
 {
     std::string path;
-    if (state_.lastPlot) {
+    if (AnythingToExport(state_)) {
         QFileDialog dialog(this, tr("Export the last plot"), lastExport_);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters({tr("GeoJSON (*.geojson *.json)"), tr("KML (*.kml)")});

@@ -37,6 +37,7 @@ public:
     struct Commands {
         std::function<void()> plot;         ///< the Plot menu and Enter in a call-sign box
         std::function<void()> saveSettings; ///< File > Save settings
+        std::function<void()> hunt;         ///< File > Hunt…: opens the hunt window, or closes it when open
     };
 
     /// strTitle: the program's title. paths: the files beside the executable. state: the
@@ -79,6 +80,8 @@ signals:
     void shuttingDown();
     /// The window has closed and the shutdown has run: the program ends.
     void closed();
+    /// The options changed (a menu command, the settings read): after the check marks.
+    void optionsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,8 +105,8 @@ private:
 
     // Menu commands.
     void Plot();
-    /// File > Export...: asks for a file name (GeoJSON or KML) and exports the last plot to it;
-    /// before any plot it only says so in the status log.
+    /// File > Export...: asks for a file name (GeoJSON or KML) and exports the last plot with
+    /// the hunt to it; with neither a plot nor a hunt it only says so in the status log.
     void ExportCommand();
     void About();
     /// Opens the help browser, or closes it when the command last opened it.
