@@ -1,14 +1,14 @@
 // The real gpsd, fed by gpsfake with an NMEA log of a drive that the test writes: no fix, a fix
 // standing still (no course), a fix driving (a course); read by our client and turned by the
 // DF station's rules into the three states of a Doppler unit's bearings.
+#include "Gpsfake.h"
 #include "hosts/live/TestServer.h"
 
 #include "df/station/DfStation.h"
 #include "df/io/GpsdClient.h"
+#include "drive-sim/DriveSim.h"
 #include "timing/QtScheduler.h"
 
-#include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -21,17 +21,6 @@ namespace tarvio::test {
 namespace {
 
 using namespace std::chrono;
-
-/// "$<body>*<checksum>\r\n".
-std::string Sentence(const std::string& body)
-{
-    unsigned checksum = 0;
-    for (const char c : body)
-        checksum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
-    return "$" + body + tail;
-}
 
 /// A drive of 22 s starting now (gpsd wants a date near the computer's): 10 s without a fix,
 /// 6 s standing at 52 10.000 N 4 30.000 E, 6 s driving north-east at 20 knots.
@@ -50,15 +39,17 @@ std::string DriveLog()
         std::snprintf(dmy, sizeof dmy, "%02u%02u%02d", static_cast<unsigned>(date.day()),
                       static_cast<unsigned>(date.month()), static_cast<int>(date.year()) % 100);
         if (i < 10) {
-            log += Sentence(std::string("GPRMC,") + hms + ",V,,,,,,," + dmy + ",,,N");
-            log += Sentence(std::string("GPGGA,") + hms + ",,,,,0,00,99.99,,,,,,");
+            log += drivesim::NmeaSentence(std::string("GPRMC,") + hms + ",V,,,,,,," + dmy + ",,,N");
+            log += drivesim::NmeaSentence(std::string("GPGGA,") + hms + ",,,,,0,00,99.99,,,,,,");
             continue;
         }
         char lat[16];
         std::snprintf(lat, sizeof lat, "5210.%03d", i < 16 ? 0 : (i - 16) * 10);
         const std::string motion = i < 16 ? "0.0," : "20.0,45.0";
-        log += Sentence(std::string("GPRMC,") + hms + ",A," + lat + ",N,00430.000,E," + motion + "," + dmy + ",,,A");
-        log += Sentence(std::string("GPGGA,") + hms + "," + lat + ",N,00430.000,E,1,08,1.0,10.0,M,47.0,M,,");
+        log += drivesim::NmeaSentence(std::string("GPRMC,") + hms + ",A," + lat + ",N,00430.000,E," + motion + "," +
+                                      dmy + ",,,A");
+        log += drivesim::NmeaSentence(std::string("GPGGA,") + hms + "," + lat +
+                                      ",N,00430.000,E,1,08,1.0,10.0,M,47.0,M,,");
     }
     return log;
 }
@@ -75,16 +66,9 @@ TEST(GpsdClient, TheRealGpsdFedADriveByGpsfake)
     QTemporaryDir folder;
     const std::string log = folder.filePath("drive.nmea").toStdString();
     std::ofstream(log, std::ios::binary) << DriveLog();
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
-    QProcess gpsfake;
-    gpsfake.setProcessChannelMode(QProcess::MergedChannels);
-    gpsfake.start("gpsfake", {"-1", "-q", "-c", "0.1", "-P", QString::number(port), QString::fromStdString(log)});
-    ASSERT_TRUE(gpsfake.waitForStarted(10000));
+    Gpsfake gpsfake;
+    ASSERT_TRUE(gpsfake.Start(QString::fromStdString(log), {"-c", "0.1"}));
+    const quint16 port = gpsfake.Port();
 
     timing::QtScheduler scheduler;
     StatusRecorder sink;
@@ -106,9 +90,8 @@ TEST(GpsdClient, TheRealGpsdFedADriveByGpsfake)
     client.Start();
     const bool driving = QTest::qWaitFor(
         [&] { return !reports.empty() && reports.back().track && reports.back().position; }, 60000);
-    gpsfake.terminate();
-    gpsfake.waitForFinished(10000);
-    ASSERT_TRUE(driving) << "gpsfake said: " << gpsfake.readAll().toStdString();
+    gpsfake.Stop();
+    ASSERT_TRUE(driving) << "gpsfake said: " << gpsfake.Output();
 
     EXPECT_THAT(status, ::testing::Contains("gpsd 127.0.0.1:" + std::to_string(port) + " connected"));
     EXPECT_EQ(reports.front().mode, 1) << "no fix first";
