@@ -468,7 +468,9 @@ TEST_F(MainWindowTest, ExportWritesTheLastPlotWhereTheDialogSays)
     EXPECT_THAT(Status(), testing::EndsWith("Nothing to export: no plot has run yet.\n")) << "and no dialog";
 
     Action("mnuPlot")->trigger();
-    const QString chosen = QString::fromStdString((fs::path(paths_.folder) / "hunt").string());
+    // A name that no folder of the working folder has: the dialog adds the filter's extension
+    // only when the name typed is no folder there (the build's tests/app has a folder "hunt").
+    const QString chosen = QString::fromStdString((fs::path(paths_.folder) / "doorn-fix").string());
     bool answered = false;
     QTimer::singleShot(0, window_, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
