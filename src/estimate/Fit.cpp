@@ -800,6 +800,77 @@ Descent Descend(const FastModel& model, std::size_t n, bool robust, const GeoPoi
     return descent;
 }
 
+/// The covariance whose 95 % ellipse is the ellipse.
+Covariance CovarianceOf(const ErrorEllipse& ellipse)
+{
+    const double scale = EllipseScale();
+    const double major = ellipse.semiMajor * ellipse.semiMajor / scale;
+    const double minor = ellipse.semiMinor * ellipse.semiMinor / scale;
+    const double east = std::sin(ellipse.azimuth * kDegree), north = std::cos(ellipse.azimuth * kDegree);
+    // The long axis along (east, north), the short one along (north, -east).
+    return {major * east * east + minor * north * north, (major - minor) * east * north,
+            major * north * north + minor * east * east};
+}
+
+/// What the chance that a kept bearing is wild adds to the covariance of a robust fit.
+///
+/// A wild bearing whose line happens to pass near where the others meet is not rejected: it
+/// fits, and pulls the fix towards a place where all the lines meet better than the good ones
+/// do at the transmitter, with an ellipse too small to hold it. Nothing in the bearings tells
+/// such a fit from a good one, but each kept bearing's influence says how much rides on it. So
+/// each kept group g is weighed as the one wild bearing against none being wild, by Bayes' rule
+/// with the prior kWildShare and a wild bearing uniform over the circle, the fix and its
+/// covariance without g from the fit's own by the leave-one-out formulas of least squares
+/// (no second fit): with j the group's row, u its normalised residual, w its weight, C the
+/// covariance and h = w j'Cj its leverage,
+///   without g: the fix moves by d = w u C j / (1 - h), the covariance grows by
+///   w (C j)(C j)' / (1 - h), the sum of squares falls by w u^2 / (1 - h);
+///   odds(g wild) = share / (1 - share) * sigma sqrt(2 pi) / 360 * exp(w u^2 / (2 (1 - h)))
+///                  / sqrt(1 - h)   (the last factor: the fix's spread without g, Laplace's rule).
+/// The covariance about the fix then gains sum p_g (growth_g + d d'), p_g the posterior of g
+/// being the wild one: the two-point mixture's second moment about the fix.
+Covariance AmbiguityOf(const Problem& problem, std::span<const Row> rows, std::span<const double> weights,
+                       const Covariance& c)
+{
+    constexpr double kLargestExponent = 600;
+    const double prior = kWildShare / (1 - kWildShare);
+    std::vector<double> odds(rows.size(), 0);
+    std::vector<std::array<double, 2>> cj(rows.size());
+    std::vector<double> lever(rows.size(), 0);
+    double sum = 0;
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        const double w = weights[g];
+        if (!(w > 0))
+            continue;
+        const Row& row = rows[g];
+        cj[g] = {c.eastEast * row.east + c.eastNorth * row.north, c.eastNorth * row.east + c.northNorth * row.north};
+        const double h = w * (row.east * cj[g][0] + row.north * cj[g][1]);
+        if (!(h < 1 - 1e-9) || !std::isfinite(h))
+            continue; // the fix stands on this bearing alone: no fix without it to weigh
+        lever[g] = h;
+        const double exponent = std::min(w * row.scaled * row.scaled / (2 * (1 - h)), kLargestExponent);
+        odds[g] = prior * problem.groups[g].sigma * std::sqrt(2 * std::numbers::pi) / 360 * std::exp(exponent) /
+                  std::sqrt(1 - h);
+        sum += odds[g];
+    }
+    Covariance added{0, 0, 0};
+    if (!(sum > 0) || !std::isfinite(sum))
+        return added;
+    for (std::size_t g = 0; g < rows.size(); ++g) {
+        if (!(odds[g] > 0))
+            continue;
+        const double p = odds[g] / (1 + sum);
+        const double w = weights[g], h = lever[g];
+        const double grow = w / (1 - h);
+        const double move = w * rows[g].scaled / (1 - h);
+        const double dx = move * cj[g][0], dy = move * cj[g][1];
+        added.eastEast += p * (grow * cj[g][0] * cj[g][0] + dx * dx);
+        added.eastNorth += p * (grow * cj[g][0] * cj[g][1] + dx * dy);
+        added.northNorth += p * (grow * cj[g][1] * cj[g][1] + dy * dy);
+    }
+    return added;
+}
+
 /// Four groups or more. Plain: Levenberg-Marquardt on the sum of squares from Stansfield's
 /// start (on the horizon plane, HorizonStart). Robust: the descent on the robust objective from
 /// the consensus start and, when that one rejects a group, also from Stansfield's start
@@ -841,6 +912,8 @@ Result FitFast(const Problem& problem, bool robust)
     result.fix = best.fix;
     result.iterations = best.iterations;
     Finish(result, best.rows, weights, information);
+    if (robust)
+        result.ambiguity = AmbiguityOf(problem, best.rows, weights, result.covariance);
     return result;
 }
 
@@ -1035,8 +1108,21 @@ Result Fit(const Problem& problem)
             result.noMajority = result.reason == NoEstimate::None;
         }
     }
-    if (problem.likelihoodEllipse && result.reason == NoEstimate::None) {
+    if (problem.likelihoodEllipse && result.reason == NoEstimate::None)
         result.ellipse = LikelihoodEllipse(problem, result);
+    if (result.reason == NoEstimate::None) {
+        const Covariance& a = result.ambiguity;
+        if (a.eastEast > 0 || a.northNorth > 0) {
+            result.covariance = {result.covariance.eastEast + a.eastEast, result.covariance.eastNorth + a.eastNorth,
+                                 result.covariance.northNorth + a.northNorth};
+            const bool approximate = result.ellipse.approximate;
+            const Covariance held = CovarianceOf(result.ellipse);
+            result.ellipse = EllipseOf({held.eastEast + a.eastEast, held.eastNorth + a.eastNorth,
+                                        held.northNorth + a.northNorth});
+            result.ellipse.approximate = approximate;
+        }
+    }
+    if (problem.likelihoodEllipse && result.reason == NoEstimate::None) {
         double nearest = std::numeric_limits<double>::infinity();
         for (const GroupFit& g : result.groups)
             if (g.weight > 0)

@@ -65,7 +65,14 @@ struct Result {
     /// The robust fit would have rejected half of the groups or more, or left fewer than three:
     /// it was replaced by plain maximum likelihood over all of them.
     bool noMajority = false;
+    /// What the chance that a kept bearing is wild adds to the covariance (square metres; zero
+    /// without robustness): see AmbiguityOf in Fit.cpp. The covariance and the ellipse hold it.
+    Covariance ambiguity{0, 0, 0};
 };
+
+/// The share of bearings taken to be wild (a reflection, a wrong signal), anywhere in the full
+/// circle, in the weighing of each kept bearing's chance to be one (AmbiguityOf in Fit.cpp).
+inline constexpr double kWildShare = 0.03;
 
 /// Fewer groups than this are never robust: with three bearings a wrong one cannot be told
 /// from two right ones.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
@@ -91,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, HuntGoalTest, testing::ValuesIn(HuntRows()), [](c
             name += c;
     return name;
 });
+
+TEST(HuntAmbiguityTest, AWildBearingTheFitKeepsWidensTheEllipseTowardsTheTransmitter)
+{
+    // Six stations at 5 degrees, one bearing wild by 45 to 120: in about 3 % of the hunts its
+    // line passes where the good ones meet, the fit keeps it and lands off the transmitter. Were
+    // the ellipse only the likelihood's, it would hold the transmitter in about 1 % of those
+    // hunts, and the row's coverage would fall below 93 %; weighing each kept bearing's chance
+    // to be the wild one widens it there.
+    constexpr int kAmbiguityHunts = 3000;
+    HuntStudyOptions options;
+    options.aggregator = false;
+    options.plain = false;
+    const std::vector<HuntRow> rows = HuntRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const HuntRow& r) {
+        return r.layout == HuntLayout::FixedAround && r.stations == 6 && r.outliers == 1 && r.sigma == 5;
+    });
+    ASSERT_NE(row, rows.end());
+    const HuntFigures f = RunHuntRow(*row, kAmbiguityHunts, kHuntSeed, options);
+    ASSERT_GE(f.outliersKept, 40) << "hunts whose wild bearing was kept";
+    RecordProperty("kept", f.outliersKept);
+    RecordProperty("kept_covered", f.keptCovered);
+    EXPECT_GE(f.keptCovered, f.outliersKept / 4) << f.keptCovered << " of " << f.outliersKept;
+    EXPECT_GE(f.Coverage(), 0.93);
+}
 
 TEST(HuntGroupingTest, CountingAMobileStationOncePer200MetresKeepsTheEllipseHonest)
 {

@@ -109,7 +109,8 @@ HuntFigures RunHuntRow(const HuntRow& row, int hunts, std::uint64_t seed, const 
                 boundTrace += bound->eastEast + bound->northNorth;
                 ++bounds;
             }
-            f.covered += EllipseContains(fix, e.ellipse, hunt.transmitter) ? 1 : 0;
+            const bool covered = EllipseContains(fix, e.ellipse, hunt.transmitter);
+            f.covered += covered ? 1 : 0;
             areas.push_back(std::numbers::pi * e.ellipse.semiMajor * e.ellipse.semiMinor);
             f.disagree += e.bearingsDisagree ? 1 : 0;
             bool allOutliersRejected = true, anyOutlier = false;
@@ -126,6 +127,8 @@ HuntFigures RunHuntRow(const HuntRow& row, int hunts, std::uint64_t seed, const 
             if (anyOutlier) {
                 ++f.outlierHunts;
                 f.outliersRejected += allOutliersRejected ? 1 : 0;
+                f.outliersKept += allOutliersRejected ? 0 : 1;
+                f.keptCovered += !allOutliersRejected && covered ? 1 : 0;
             }
         }
         if (options.plain) {

@@ -22,6 +22,8 @@ struct HuntFigures {
     int disagree = 0;           ///< estimates flagged "bearings disagree"
     int outlierHunts = 0;       ///< estimates of hunts with outliers
     int outliersRejected = 0;   ///< of those, hunts where every outlier bearing was rejected
+    int outliersKept = 0;       ///< of those, hunts where an outlier bearing was kept
+    int keptCovered = 0;        ///< of those, estimates whose 95 % ellipse holds the transmitter
     long long goodBearings = 0; ///< bearings that are not outliers, in hunts with an estimate
     long long goodRejected = 0; ///< of those, rejected
     int plainEstimates = 0;     ///< plain maximum likelihood over every bearing (nothing rejected)
