@@ -32,13 +32,23 @@ exporting::PlotRecord HuntAlone()
     return record;
 }
 
+/// The record exported to a file of that name, read back by ogrinfo.
+OgrReport ExportedAndReadBack(const exporting::PlotRecord& record, const std::string& name)
+{
+    test::TempFolder folder;
+    const std::string path = folder.File(name);
+    if (exporting::ExportPlot(record, path)) {
+        OgrReport failed;
+        failed.output = "the export failed";
+        return failed;
+    }
+    return OgrInfo(path);
+}
+
 TEST(HuntExport, GeoJsonReadBackHoldsEveryBearingWithItsPropertiesAndTheEstimate)
 {
     const exporting::PlotRecord record = HuntAlone();
-    test::TempFolder folder;
-    const std::string path = folder.File("hunt.geojson");
-    ASSERT_FALSE(exporting::ExportPlot(record, path));
-    const OgrReport report = OgrInfo(path);
+    const OgrReport report = ExportedAndReadBack(record, "hunt.geojson");
     ASSERT_EQ(report.exitCode, 0) << report.output;
     std::map<std::string, std::vector<OgrFeature>> kinds;
     for (const auto& layer : report.layers)
@@ -78,10 +88,7 @@ TEST(HuntExport, GeoJsonReadBackHoldsEveryBearingWithItsPropertiesAndTheEstimate
 TEST(HuntExport, KmlReadBackHasAFolderOfBearingsAndOneOfTheEstimate)
 {
     const exporting::PlotRecord record = HuntAlone();
-    test::TempFolder folder;
-    const std::string path = folder.File("hunt.kml");
-    ASSERT_FALSE(exporting::ExportPlot(record, path));
-    const OgrReport report = OgrInfo(path);
+    const OgrReport report = ExportedAndReadBack(record, "hunt.kml");
     ASSERT_EQ(report.exitCode, 0) << report.output;
     ASSERT_EQ(report.layers.size(), 2u) << report.output;
     EXPECT_EQ(report.layers[0].name, "Hunt bearings");

@@ -11,8 +11,8 @@
 #include "aprs/Clock.h"
 #include "df/formats/GpsdReport.h"
 #include "df/io/DfSource.h"
+#include "df/station/BearingSmoother.h"
 #include "drive-sim/DriveSim.h"
-#include "geodesy/Geodesy.h"
 #include "hunt/BearingLog.h"
 #include "huntview/HuntView.h"
 #include "timing/QtScheduler.h"
@@ -98,16 +98,6 @@ bool WaitOnEvents(const std::function<bool()>& done, milliseconds limit = 10s)
     return true;
 }
 
-double Metres(const geo::GeoPoint& from, const geo::GeoPoint& to)
-{
-    double kilometres = 0;
-    double bearing = 0;
-    geodesy::GeodesicDistanceAndBearing(from.latitude.degrees().value(), from.longitude.degrees().value(),
-                                        to.latitude.degrees().value(), to.longitude.degrees().value(), kilometres,
-                                        bearing);
-    return kilometres * 1000;
-}
-
 TEST(DopplerDrive, ADriveReplayedThroughGpsdAndTheSerialLineFindsTheFox)
 {
     for (const char* tool : {"gpsfake", "socat"}) {
@@ -184,7 +174,7 @@ TEST(DopplerDrive, ADriveReplayedThroughGpsdAndTheSerialLineFindsTheFox)
     const hunt::HuntResult result = hunt::RunEstimate(hunt::CollectHunt(hunt));
     ASSERT_TRUE(result.outcome.estimate) << "no estimate from " << sink.observations.size() << " observations";
     const estimate::HuntEstimate& estimate = *result.outcome.estimate;
-    const double off = Metres(estimate.fix, drive.setup.fox);
+    const double off = df::DistanceMetres(estimate.fix, drive.setup.fox);
     RecordProperty("fox_distance_m", std::to_string(off));
     RecordProperty("observations", std::to_string(sink.observations.size()));
     EXPECT_LE(off, kFoxDistance) << "the estimate " << hunt::EstimateText(estimate) << " from "
