@@ -50,10 +50,12 @@ const std::vector<std::uint32_t>& PixelsByTopBits()
 
 std::optional<ProbabilityGridView> GridViewFor(const mapscene::MapView& view)
 {
-    const double westLon = std::min<double>(view.westLon, static_cast<double>(view.westLon) + view.lonSpan) / 60;
-    double eastLon = std::max<double>(view.westLon, static_cast<double>(view.westLon) + view.lonSpan) / 60;
-    const double north = std::clamp(std::max(view.NorthLat(), static_cast<double>(view.southLat)) / 60, -90.0, 90.0);
-    const double south = std::clamp(std::min(view.NorthLat(), static_cast<double>(view.southLat)) / 60, -90.0, 90.0);
+    // The view's edges in minutes of arc, as degrees.
+    const auto degrees = [](double minutes) { return geo::InDegrees(geo::Minutes(minutes)).value(); };
+    const double westLon = degrees(std::min<double>(view.westLon, static_cast<double>(view.westLon) + view.lonSpan));
+    double eastLon = degrees(std::max<double>(view.westLon, static_cast<double>(view.westLon) + view.lonSpan));
+    const double north = std::clamp(degrees(std::max(view.NorthLat(), static_cast<double>(view.southLat))), -90.0, 90.0);
+    const double south = std::clamp(degrees(std::min(view.NorthLat(), static_cast<double>(view.southLat))), -90.0, 90.0);
     if (!std::isfinite(westLon) || !std::isfinite(eastLon) || !std::isfinite(north) || !std::isfinite(south) ||
         !(eastLon > westLon) || !(north > south) || std::fabs(westLon) > 1e6)
         return std::nullopt;
