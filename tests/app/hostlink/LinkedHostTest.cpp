@@ -61,7 +61,7 @@ live::LiveSettings WithMyCall(const std::string& call)
 class LinkedHost : public ::testing::Test, protected test::MemoryPlotWindow {
 protected:
     explicit LinkedHost(const live::LiveSettings& settings = WithMyCall("PA9TAR-7"),
-                        std::vector<test::LinkSpec> links = {test::LinkSpec()})
+                        std::vector<test::StandInLinkSetup> links = {test::StandInLinkSetup()})
         : rig(settings, std::move(links))
     {
         for (std::size_t i = 0; i < 3; ++i)
@@ -110,7 +110,7 @@ TEST_F(LinkedHost, TheSendingStateIsLoggedAtTheStartAndEachLinkChangeAsALine)
 struct SendingRow {
     const char* guards;
     std::string myCall;
-    test::LinkSpec link;
+    test::StandInLinkSetup link;
     std::string firstLine; ///< the log's first line
     std::string afterPlot; ///< how the log ends after the plot
 };
@@ -156,8 +156,9 @@ TEST_F(LinkedHost, APlotsDrawingsReplaceTheLastPlotsAndStayThroughViewChanges)
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i].x1, first[i].x1);
         EXPECT_EQ(kept[i].y2, first[i].y2);
-        if (kept[i].kind == mapscene::Drawing::Kind::Circle)
+        if (kept[i].kind == mapscene::Drawing::Kind::Circle) {
             EXPECT_NEAR(kept[i].radius / Map().View().Kx(), first[i].radius / before.Kx(), 1e-3) << "pixels";
+        }
     }
     EXPECT_THAT(status.Text(), EndsWith("MapRedrawn()\r\n")) << "the event as before";
 

@@ -42,8 +42,8 @@ host::OwnBearing Bearing(double bearing, double sigma = 4, std::optional<double>
 class BearingSending : public ::testing::Test {
 protected:
     explicit BearingSending(const live::LiveSettings& settings = RigSettings(),
-                            std::vector<LinkSpec> specs = {LinkSpec()})
-        : rig(settings, std::move(specs))
+                            std::vector<StandInLinkSetup> setups = {StandInLinkSetup()})
+        : rig(settings, std::move(setups))
     {
         app = rig.factory.CreateApplication();
         linked = host::FindLinkedHost(rig.factory);
@@ -143,18 +143,18 @@ TEST(BearingSendingRefused, NothingGoesOnTheAirThatAnObjectCouldNotCarryOrThatIs
     struct Row {
         const char* guards;
         std::string myCall;
-        LinkSpec link;
+        StandInLinkSetup link;
         host::OwnBearing bearing;
         std::string refusal;
     };
     const Row rows[] = {
-        {"the default MyCall", "N0CALL", LinkSpec(), Bearing(40), "MyCall is N0CALL"},
-        {"no call-sign", "DL1ABCD", LinkSpec(), Bearing(40), "MyCall \"DL1ABCD\" is no call-sign"},
+        {"the default MyCall", "N0CALL", StandInLinkSetup(), Bearing(40), "MyCall is N0CALL"},
+        {"no call-sign", "DL1ABCD", StandInLinkSetup(), Bearing(40), "MyCall \"DL1ABCD\" is no call-sign"},
         {"APRS-IS without a passcode carries nothing of ours", "PA9TAR-7", {"APRS-IS x:14580", false, "APRS-IS"},
          Bearing(40), "no passcode for APRS-IS"},
-        {"a position off the globe", "PA9TAR-7", LinkSpec(), Bearing(40, 4, std::nullopt, 91),
+        {"a position off the globe", "PA9TAR-7", StandInLinkSetup(), Bearing(40, 4, std::nullopt, 91),
          "the DF station's position lies outside the globe"},
-        {"a bearing that is no number", "PA9TAR-7", LinkSpec(), Bearing(std::nan("")),
+        {"a bearing that is no number", "PA9TAR-7", StandInLinkSetup(), Bearing(std::nan("")),
          "the DF report's bearing is not a number"},
     };
     for (const Row& row : rows) {

@@ -134,7 +134,7 @@ inline live::LiveSettings RigSettings()
 }
 
 /// A stand-in link of a rig: its name, whether it transmits, its kind.
-struct LinkSpec {
+struct StandInLinkSetup {
     std::string name = "stand-in";
     bool transmits = true;
     std::string kind = "TNC";
@@ -144,13 +144,14 @@ struct LinkSpec {
 /// with manual time and a status display; capture: where it captures what it receives.
 class LiveRig {
 public:
-    explicit LiveRig(const live::LiveSettings& settings = RigSettings(), std::vector<LinkSpec> specs = {LinkSpec()},
+    explicit LiveRig(const live::LiveSettings& settings = RigSettings(),
+                     std::vector<StandInLinkSetup> setups = {StandInLinkSetup()},
                      std::shared_ptr<live::CaptureStore> capture = nullptr)
         : factory(settings, {scheduler, clock, nullptr, std::move(capture)},
-                  [this, specs](const live::LiveSettings&, timing::Scheduler&) {
+                  [this, setups](const live::LiveSettings&, timing::Scheduler&) {
                       std::vector<std::unique_ptr<live::Link>> made;
-                      for (const LinkSpec& spec : specs) {
-                          auto one = std::make_unique<StandInLink>(spec.name, spec.transmits, spec.kind);
+                      for (const StandInLinkSetup& setup : setups) {
+                          auto one = std::make_unique<StandInLink>(setup.name, setup.transmits, setup.kind);
                           links.push_back(one.get());
                           made.push_back(std::move(one));
                       }

@@ -58,7 +58,7 @@ protected:
         app->Advise(&events);
     }
     std::shared_ptr<MemoryCapture> capture = std::make_shared<MemoryCapture>();
-    LiveRig rig{RigSettings(), {LinkSpec()}, capture};
+    LiveRig rig{RigSettings(), {StandInLinkSetup()}, capture};
     std::unique_ptr<host::Application> app = rig.factory.CreateApplication();
     LinkedRecorder linked;
     RecordingSink events;

@@ -31,16 +31,16 @@ std::vector<std::string> ObjectLabels(const live::LiveHost& host)
     return labels;
 }
 
-const LinkSpec kTnc{"TNC 127.0.0.1:8001", true, "TNC"};
-const LinkSpec kAprsIs{"APRS-IS rotate.aprs2.net:14580", true, "APRS-IS"};
-const LinkSpec kAprsIsReceiving{"APRS-IS rotate.aprs2.net:14580", false, "APRS-IS"};
+const StandInLinkSetup kTnc{"TNC 127.0.0.1:8001", true, "TNC"};
+const StandInLinkSetup kAprsIs{"APRS-IS rotate.aprs2.net:14580", true, "APRS-IS"};
+const StandInLinkSetup kAprsIsReceiving{"APRS-IS rotate.aprs2.net:14580", false, "APRS-IS"};
 
 TEST(SendingState, AnObjectThatNoLinkCanCarryIsRefusedAndSaidSoEverywhere)
 {
     struct Row {
         const char* guards;
         std::string myCall;
-        std::vector<LinkSpec> links;
+        std::vector<StandInLinkSetup> links;
         bool tncDown;        ///< the first link is down when the object is created
         std::int16_t result; ///< CreateObject's
         std::string sending; ///< the sending field
