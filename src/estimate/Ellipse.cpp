@@ -16,6 +16,17 @@ bool Finite(const ErrorEllipse& ellipse)
            std::isfinite(ellipse.azimuth) && ellipse.semiMajor >= 0 && ellipse.semiMinor >= 0;
 }
 
+/// A length: whole units, or tenths with one decimal; "?" when not finite.
+std::string Amount(double value, bool tenths)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 1e15)
+        return "?";
+    const long long scaled = std::llround(tenths ? value * 10 : value);
+    if (!tenths)
+        return std::to_string(scaled);
+    return std::to_string(scaled / 10) + "." + std::to_string(std::llabs(scaled % 10));
+}
+
 } // namespace
 
 std::vector<GeoPoint> EllipsePolygon(const GeoPoint& center, const ErrorEllipse& ellipse, int pointCount)
@@ -61,6 +72,13 @@ double EllipseDistance(const GeoPoint& center, const ErrorEllipse& ellipse, cons
 bool EllipseContains(const GeoPoint& center, const ErrorEllipse& ellipse, const GeoPoint& point)
 {
     return EllipseDistance(center, ellipse, point) <= 1;
+}
+
+std::string HalfAxesText(const ErrorEllipse& ellipse)
+{
+    if (ellipse.semiMajor < 10000)
+        return Amount(ellipse.semiMajor, false) + " × " + Amount(ellipse.semiMinor, false) + " m";
+    return Amount(ellipse.semiMajor / 1000, true) + " × " + Amount(ellipse.semiMinor / 1000, true) + " km";
 }
 
 } // namespace tarvio::estimate

@@ -2,6 +2,7 @@
 
 #include "Types.h"
 
+#include <string>
 #include <vector>
 
 namespace tarvio::estimate {
@@ -21,5 +22,10 @@ double EllipseDistance(const GeoPoint& center, const ErrorEllipse& ellipse, cons
 
 /// Whether the ellipse around center holds point (edge included).
 bool EllipseContains(const GeoPoint& center, const ErrorEllipse& ellipse, const GeoPoint& point);
+
+/// The ellipse's half-axes as the program writes them: "420 × 180 m" in whole metres, or
+/// "23.4 × 5.1 km" with one decimal from a long half-axis of 10 km on; "?" for a length that is
+/// not finite.
+std::string HalfAxesText(const ErrorEllipse& ellipse);
 
 } // namespace tarvio::estimate

@@ -100,14 +100,6 @@ std::string Amount(double value, bool tenths)
     return std::to_string(scaled / 10) + "." + std::to_string(std::llabs(scaled % 10));
 }
 
-/// "420 × 180 m" or "23.4 × 5.1 km": the half-axes, in kilometres from 10 km on.
-std::string AxesText(const estimate::ErrorEllipse& ellipse)
-{
-    if (ellipse.semiMajor < 10000)
-        return Amount(ellipse.semiMajor, false) + " × " + Amount(ellipse.semiMinor, false) + " m";
-    return Amount(ellipse.semiMajor / 1000, true) + " × " + Amount(ellipse.semiMinor / 1000, true) + " km";
-}
-
 /// "850 m", "1.2 km", "34 km".
 std::string DistanceText(double metres)
 {
@@ -400,7 +392,7 @@ HuntTable MakeTable(const BearingLog& log, const HuntResult* result, StationColo
 
 std::string EstimateText(const estimate::HuntEstimate& estimate)
 {
-    return PointText(geo::MapPoint::Of(estimate.fix)) + " ±" + AxesText(estimate.ellipse) + " (95 %)";
+    return PointText(geo::MapPoint::Of(estimate.fix)) + " ±" + estimate::HalfAxesText(estimate.ellipse) + " (95 %)";
 }
 
 std::string HuntSummary(const HuntTable& table, const HuntResult* result, std::chrono::minutes window)

@@ -12,25 +12,6 @@ namespace tarvio {
 
 namespace {
 
-/// A length for the status line: whole units, or tenths with one decimal; "?" when not finite.
-std::string Amount(double value, bool tenths)
-{
-    if (!std::isfinite(value) || std::fabs(value) > 1e15)
-        return "?";
-    const long long scaled = std::llround(tenths ? value * 10 : value);
-    if (!tenths)
-        return std::to_string(scaled);
-    return std::to_string(scaled / 10) + "." + std::to_string(std::llabs(scaled % 10));
-}
-
-/// "120 × 60 m" or "23.4 × 5.1 km": the half-axes, in kilometres from 10 km on.
-std::string AxesText(const estimate::ErrorEllipse& ellipse)
-{
-    if (ellipse.semiMajor < 10000)
-        return Amount(ellipse.semiMajor, false) + " × " + Amount(ellipse.semiMinor, false) + " m";
-    return Amount(ellipse.semiMajor / 1000, true) + " × " + Amount(ellipse.semiMinor / 1000, true) + " km";
-}
-
 /// The long axis' azimuth in whole degrees, 0 to 179 (an axis has no direction: 180 is 0).
 std::string AxisText(double azimuth)
 {
@@ -66,7 +47,7 @@ std::string EstimateLine(const RunEstimate& best)
     std::string line;
     if (const auto& found = best.outcome.estimate) {
         line = "Best estimate " + PointText(geo::MapPoint::Of(estimate::GeoOf(found->fix))) + "; 95 % within " +
-               AxesText(found->ellipse) + ", long axis " + AxisText(found->ellipse.azimuth) + "°";
+               estimate::HalfAxesText(found->ellipse) + ", long axis " + AxisText(found->ellipse.azimuth) + "°";
         if (found->bearingsDisagree)
             line += "; bearings disagree";
         if (found->ellipse.approximate)
