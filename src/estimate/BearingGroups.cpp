@@ -1,5 +1,7 @@
 #include "BearingGroups.h"
 
+#include "Wgs84.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +14,6 @@ namespace tarvio::estimate {
 namespace {
 
 constexpr double kRadian = std::numbers::pi / 180;
-constexpr double kA = 6378137.0;         // WGS84 equatorial radius, metres
-constexpr double kF = 1 / 298.257223563; // WGS84 flattening
-constexpr double kE2 = kF * (2 - kF);
 
 std::string Upper(const std::string& call)
 {
@@ -34,9 +33,9 @@ double NearDistance(double lat1, double lon1, double lat2, double lon2)
 {
     const double phi = (lat1 + lat2) / 2 * kRadian;
     const double s = std::sin(phi);
-    const double w = 1 - kE2 * s * s;
-    const double meridian = kA * (1 - kE2) / (w * std::sqrt(w));
-    const double prime = kA / std::sqrt(w);
+    const double w = 1 - wgs84::kEccentricitySquared * s * s;
+    const double meridian = wgs84::kEquatorialRadius * (1 - wgs84::kEccentricitySquared) / (w * std::sqrt(w));
+    const double prime = wgs84::kEquatorialRadius / std::sqrt(w);
     const double north = (lat2 - lat1) * kRadian * meridian;
     const double east = std::remainder(lon2 - lon1, 360.0) * kRadian * prime * std::cos(phi);
     return std::sqrt(east * east + north * north);
@@ -60,7 +59,7 @@ std::vector<std::vector<std::size_t>> GroupBearings(std::span<const observation:
     const double lat0 = Latitude(observations[order.front()]);
     const double lon0 = Longitude(observations[order.front()]);
     const double cell = std::max(distance, 1.0) * 1.1;
-    const double metresPerDegree = kA * kRadian;
+    const double metresPerDegree = wgs84::kEquatorialRadius * kRadian;
     const double cos0 = std::max(std::cos(lat0 * kRadian), 1e-3);
     const auto cellOf = [&](const observation::BearingObservation& o, std::int64_t& cx, std::int64_t& cy) {
         cx = static_cast<std::int64_t>(std::floor(std::remainder(Longitude(o) - lon0, 360.0) * metresPerDegree * cos0 / cell));

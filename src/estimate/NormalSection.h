@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Wgs84.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -23,18 +25,15 @@ public:
     static EarthPoint At(double latitude, double longitude)
     {
         constexpr double kRadian = std::numbers::pi / 180;
-        constexpr double kA = 6378137.0;               // WGS84 equatorial radius, metres
-        constexpr double kF = 1 / 298.257223563;       // WGS84 flattening
-        constexpr double kE2 = kF * (2 - kF);
         const double phi = latitude * kRadian;
         const double lambda = longitude * kRadian;
         const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
         const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
-        const double n = kA / std::sqrt(1 - kE2 * sinPhi * sinPhi);
+        const double n = wgs84::kEquatorialRadius / std::sqrt(1 - wgs84::kEccentricitySquared * sinPhi * sinPhi);
         EarthPoint p;
         p.x_ = n * cosPhi * cosLambda;
         p.y_ = n * cosPhi * sinLambda;
-        p.z_ = n * (1 - kE2) * sinPhi;
+        p.z_ = n * (1 - wgs84::kEccentricitySquared) * sinPhi;
         p.east_[0] = -sinLambda;
         p.east_[1] = cosLambda;
         p.east_[2] = 0;

@@ -1,6 +1,7 @@
 #include "ProbabilityMap.h"
 
 #include "NormalSection.h"
+#include "Wgs84.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,6 @@ namespace tarvio::estimate {
 namespace {
 
 constexpr double kRadian = std::numbers::pi / 180;
-constexpr double kA = 6378137.0;         // WGS84 equatorial radius, metres
-constexpr double kF = 1 / 298.257223563; // WGS84 flattening
-constexpr double kE2 = kF * (2 - kF);
 /// A bearing's term below exp(kNegligible) of the floor's is left out (it would move the
 /// log-likelihood by less than 0.001).
 constexpr double kNegligible = -7;
@@ -212,9 +210,9 @@ MapResult ComputeProbabilityMap(std::span<const MapBearing> bearings, const MapV
         }
         const double phi = (north - (r + 0.5) * (north - south) / rows) * kRadian;
         const double sinPhi = std::sin(phi);
-        const double n = kA / std::sqrt(1 - kE2 * sinPhi * sinPhi);
+        const double n = wgs84::kEquatorialRadius / std::sqrt(1 - wgs84::kEccentricitySquared * sinPhi * sinPhi);
         const double radial = n * std::cos(phi);       // distance from the axis
-        const double height = n * (1 - kE2) * sinPhi;  // z
+        const double height = n * (1 - wgs84::kEccentricitySquared) * sinPhi;  // z
         double* out = logLikelihood.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns);
         for (const Line& line : lines) {
             // A cell's components: along[0] cos(lon) + along[1] sin(lon) + along[2], likewise across.
