@@ -4,13 +4,12 @@
 #include "df/station/KrakenIntake.h"
 #include "df/formats/Angles.h"
 #include "df/formats/KrakenDocument.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,10 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+/// A sample file of tests/data/df.
 std::string Fixture(const std::string& name)
 {
-    std::ifstream in(std::string(TARVIO_TEST_DATA) + "/df/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::TempFolder::Read(std::string(TARVIO_TEST_DATA) + "/df/" + name);
 }
 
 /// A results document as the software writes it (ElementTree: no declaration, no blanks).

@@ -9,14 +9,13 @@
 #include "df/io/KrakenPoller.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
+#include "support/TempFolder.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gmock/gmock.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tarvio::test {
 namespace {
@@ -26,12 +25,10 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
+/// A sample file of tests/data/df.
 std::string Fixture(const std::string& name)
 {
-    std::ifstream in(std::string(TARVIO_TEST_DATA) + "/df/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::TempFolder::Read(std::string(TARVIO_TEST_DATA) + "/df/" + name);
 }
 
 /// The fixture's document (a fixed array with its reference at 30 degrees, DOA 300) with
